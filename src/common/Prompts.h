@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Message boxes, input boxes and file dialogs go through this interface so that
+// tests can answer them. The Qt implementation is QtPrompts.
+enum class MsgIcon { None, Information, Warning, Question, Critical };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct MessageRequest {
+    QString text;
+    QString title; // empty: the application title
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgResult defaultButton = MsgResult::Ok;
+};
+
+struct FileRequest {
+    bool save = false;
+    QString title;
+    QStringList nameFilters; // already in Qt's form
+    QString fileName;
+};
+
+struct FileAnswer {
+    bool cancelled = true;
+    QString path;
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    virtual MsgResult message(const MessageRequest& request) = 0;
+    // Returns the empty text for Cancel, like an input box.
+    virtual QString input(const QString& prompt, const QString& title, const QString& text) = 0;
+    virtual FileAnswer chooseFile(const FileRequest& request) = 0;
+
+    // Shorthands for the boxes the program shows most.
+    void warning(const QString& text, const QString& title = {});
+    MsgResult question(const QString& text, MsgButtons buttons, const QString& title = {},
+                       MsgResult defaultButton = MsgResult::Yes);
+};
+
+class QtPrompts final : public Prompts {
+public:
+    explicit QtPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+    MsgResult message(const MessageRequest& request) override;
+    QString input(const QString& prompt, const QString& title, const QString& text) override;
+    FileAnswer chooseFile(const FileRequest& request) override;
+
+private:
+    QWidget* m_parent;
+};

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "LineParams.h"
+#include "ParityMark.h"
+#include "SerialOs.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+class QSocketNotifier;
+
+// The serial port as the program sees it: properties in the manner of a comm
+// control, an OnComm event with CommEvent, raw bytes both ways. Setters return false
+// on refusal and leave a description in errorString().
+class MSComm final : public QObject {
+    Q_OBJECT
+public:
+    using PathResolver = std::function<QString(int port)>;
+
+    MSComm(SerialOs& os, PathResolver resolvePath, QObject* parent = nullptr);
+    ~MSComm() override;
+
+    QString errorString() const { return m_error; }
+
+    bool PortOpen() const { return m_fd >= 0; }
+    bool setPortOpen(bool open);
+    int CommPort() const { return m_port; }
+    bool setCommPort(int port);
+    QString devicePath() const { return m_resolvePath(m_port); }
+    QString Settings() const { return formatLineParams(m_params); }
+    bool setSettings(const QString& settings);
+    const LineParams& lineParams() const { return m_params; }
+    int Handshaking() const { return int(m_flow); }
+    bool setHandshaking(qint64 code);
+
+    bool Output(const QByteArray& data);
+    int OutBufferCount();
+    bool setOutBufferCount(int count);
+    int OutBufferSize() const;
+
+    QByteArray Input();
+    int InBufferCount();
+    int InBufferSize() const { return kInBufferSize; }
+    int InputLen() const { return m_inputLen; }
+    bool setInputLen(int length);
+    int InputMode() const { return m_inputMode; }
+    bool setInputMode(int mode);
+    bool NullDiscard() const { return m_nullDiscard; }
+    void setNullDiscard(bool discard) { m_nullDiscard = discard; }
+    int RThreshold() const { return m_rThreshold; }
+    bool setRThreshold(int threshold);
+    int SThreshold() const { return m_sThreshold; }
+    bool setSThreshold(int threshold);
+    QString ParityReplace() const { return m_parityReplace; }
+    bool setParityReplace(const QString& replacement);
+    bool DTREnable() const { return m_dtr; }
+    bool setDTREnable(bool on);
+    std::optional<bool> CDHolding() { return line(&ModemLines::cd); }
+    std::optional<bool> CTSHolding() { return line(&ModemLines::cts); }
+    std::optional<bool> DSRHolding() { return line(&ModemLines::dsr); }
+
+    int CommEvent() const { return m_commEvent; }
+    int portHandle() const { return m_fd; }
+    int pollingInterval() const { return m_pollTimer.interval(); }
+    void setPollingInterval(int ms);
+
+    // Reads the modem lines and error counters now (also done by the polling timer).
+    void pollLineState();
+
+    static constexpr int kInBufferSize = 65536;
+
+signals:
+    void OnComm();
+    // Data arrived, the send queue moved or drained, or the port went away.
+    void activity();
+    // The device failed under us (unplugged, hang-up, I/O error); the port is closed.
+    void deviceLost(const QString& description);
+
+private:
+    bool refuse(const QString& why);
+    bool applyLineSettings(const LineParams& params, FlowControl flow);
+    void closeDescriptor();
+    void raise(int code);
+    void onReadable();
+    void onWritable();
+    bool pump();
+    void appendReceived(const QByteArray& block);
+    void raiseDataEvent();
+    void flushOutput();
+    void checkDrained();
+    void lose(const QString& why);
+    std::optional<bool> line(bool ModemLines::*which);
+    int heldOutput() const { return int(m_out.size() - m_outOffset); }
+
+    SerialOs& m_os;
+    PathResolver m_resolvePath;
+    QString m_error;
+    int m_fd = -1;
+    int m_port = 1;
+    LineParams m_params;
+    FlowControl m_flow = FlowControl::None;
+
+    QByteArray m_in;
+    QByteArray m_out;
+    qsizetype m_outOffset = 0;
+    bool m_wasAboveSThreshold = false;
+    ParityMarkDecoder m_parityDecoder;
+
+    int m_inputLen = 0;
+    int m_inputMode = 0;
+    bool m_nullDiscard = false;
+    int m_rThreshold = 1;
+    int m_sThreshold = 0;
+    QString m_parityReplace;
+    bool m_dtr = true;
+    int m_commEvent = 0;
+
+    bool m_dispatchingData = false;
+    bool m_dataPending = false;
+
+    // Deleted later: the port can go away inside one of their own signals.
+    QSocketNotifier* m_readNotifier = nullptr;
+    QSocketNotifier* m_writeNotifier = nullptr;
+    QTimer m_drainTimer;
+    QTimer m_pollTimer;
+    std::optional<ModemLines> m_lastLines;
+    std::optional<ErrorCounters> m_lastCounters;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// What the communication event handler does with each CommEvent code.
+enum class CommEventKind { Ignored, Data, Event, Error };
+
+struct CommEventInfo {
+    CommEventKind kind;
+    QString message; // the same in every language
+    bool losesData;  // overrun and receive-buffer overflow
+};
+
+CommEventInfo describeCommEvent(int code);

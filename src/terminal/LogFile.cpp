@@ -1,0 +1,55 @@
+#include "LogFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+QString describe(int err, const QString& path) {
+    return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(err)));
+}
+} // namespace
+
+bool LogFile::open(const QString& path) {
+    close();
+    const QByteArray native = path.toLocal8Bit();
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        m_error = describe(errno, path);
+        return false;
+    }
+    m_fd = fd;
+    m_path = path;
+    return true;
+}
+
+bool LogFile::write(const QByteArray& bytes) {
+    if (m_fd < 0) {
+        m_error = QStringLiteral("No log file is open");
+        return false;
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_error = describe(n < 0 ? errno : EIO, m_path);
+            return false;
+        }
+        done += n;
+    }
+    // Devices such as /dev/full or a pipe cannot sync; only a real failure counts.
+    if (::fdatasync(m_fd) != 0 && errno != EINVAL && errno != EROFS) {
+        m_error = describe(errno, m_path);
+        return false;
+    }
+    return true;
+}
+
+void LogFile::close() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}

@@ -1,0 +1,157 @@
+// The terminal side of the main window: received data and line events, text added
+// to the terminal (and the log), typed keys, and the log commands.
+#include "common/ProgramState.h"
+#include "common/Prompts.h"
+#include "serial/MSComm.h"
+#include "terminal/CommEventTable.h"
+#include "terminal/TerminalView.h"
+#include "terminal/frmTerminal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QLabel>
+
+void frmTerminal::MSComm1_OnComm() {
+    const CommEventInfo info = describeCommEvent(m_s.comm.CommEvent());
+    switch (info.kind) {
+    case CommEventKind::Ignored:
+        return;
+    case CommEventKind::Data:
+        if (!m_s.state.ReceiveBusy) {
+            const QByteArray InputBuffer = m_s.comm.Input();
+            if (!InputBuffer.isEmpty())
+                AppendToTerminal(QString::fromLatin1(InputBuffer));
+        }
+        return;
+    case CommEventKind::Event:
+    case CommEventKind::Error:
+        break;
+    }
+    if (info.losesData) {
+        m_s.state.DataLost = true;
+        AppendToTerminal(Text(79));
+    }
+    panel(QStringLiteral("Status"))->setText(QStringLiteral("Status: ") + info.message);
+    if (info.kind == CommEventKind::Error)
+        AppendToTerminal(info.message + QStringLiteral("\r\n"));
+    Timer2.start();
+}
+
+void frmTerminal::AppendToTerminal(const QString& text) {
+    const QString filtered = txtTerm->model().append(text);
+    txtTerm->scheduleRender();
+    if (!m_log.isOpen())
+        return;
+    const QByteArray bytes = filtered.toLatin1();
+    while (!m_log.write(bytes)) {
+        const MsgResult answer = m_s.prompts.message(
+            {m_log.errorString(), {}, MsgIcon::Critical, MsgButtons::RetryCancel,
+             MsgResult::Retry});
+        if (answer != MsgResult::Retry) {
+            mnuCloseLog_Click();
+            return;
+        }
+        if (!m_log.isOpen())
+            return; // closed while the question was open
+    }
+}
+
+void frmTerminal::txtTerm_KeyPress(QChar code) {
+    if (!m_s.comm.PortOpen()) {
+        typeLocally(code);
+        return;
+    }
+    // Each character goes out as its one Latin-1 byte; anything beyond Latin-1 has no
+    // byte on this line and is not sent.
+    if (code.unicode() > 0xFF)
+        return;
+    m_s.comm.Output(QByteArray(1, char(code.unicode())));
+    if (m_s.state.EchoOn) {
+        typeLocally(code);
+        return;
+    }
+    TerminalModel& model = txtTerm->model();
+    model.setCaret(model.text().size());
+    txtTerm->renderNow();
+}
+
+void frmTerminal::typeLocally(QChar code) {
+    TerminalModel& model = txtTerm->model();
+    switch (code.unicode()) {
+    case 1: // Ctrl+A
+        model.setCaret(0, model.text().size());
+        break;
+    case 3: // Ctrl+C
+        txtTerm->copy();
+        return;
+    case 22: { // Ctrl+V: pasted line breaks become CR LF like typed ones
+        QString pasted = QApplication::clipboard()->text();
+        pasted.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(u'\n', u'\r');
+        for (QChar c : std::as_const(pasted)) {
+            if (c.unicode() <= 0xFF)
+                model.type(c);
+        }
+        break;
+    }
+    case 8:
+    case 9:
+    case 13:
+        model.type(code);
+        break;
+    default:
+        if (code.unicode() < 32)
+            return; // other control keys do not edit the text
+        model.type(code);
+    }
+    txtTerm->renderNow();
+}
+
+// ---- log file ----
+
+void frmTerminal::mnuOpenLog_Click() {
+    OpenLog.Flags = 0x80004;
+    OpenLog.CancelError = true;
+    OpenLog.DialogTitle = Text(80);
+    OpenLog.Filter = QStringLiteral("Log Files (*.LOG)|*.log|All Files (*.*)|*.*");
+    QString path;
+    for (;;) {
+        OpenLog.FileName.clear();
+        if (!OpenLog.ShowOpen())
+            return;
+        path = OpenLog.FileName;
+        if (!QFileInfo::exists(path))
+            break;
+        const MsgResult answer = m_s.prompts.question(Text(55) + path + u'?',
+                                                      MsgButtons::YesNoCancel, {}, MsgResult::No);
+        if (answer == MsgResult::Cancel)
+            continue;
+        if (answer == MsgResult::Yes) {
+            QFile old(path);
+            if (!old.remove()) {
+                m_s.prompts.warning(QStringLiteral("Cannot delete %1: %2").arg(path, old.errorString()));
+                return;
+            }
+        }
+        break;
+    }
+    if (!m_log.open(path)) {
+        m_s.prompts.warning(m_log.errorString());
+        return;
+    }
+    mnuOpenLog->setEnabled(false);
+    toolButton(QStringLiteral("OpenLogFile"))->setEnabled(false);
+    mnuCloseLog->setEnabled(true);
+    toolButton(QStringLiteral("CloseLogFile"))->setEnabled(true);
+}
+
+void frmTerminal::mnuCloseLog_Click() {
+    m_log.close();
+    mnuOpenLog->setEnabled(true);
+    toolButton(QStringLiteral("OpenLogFile"))->setEnabled(true);
+    mnuCloseLog->setEnabled(false);
+    toolButton(QStringLiteral("CloseLogFile"))->setEnabled(false);
+}
+
+void frmTerminal::mnuProperties_Click() {}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "common/CommonDialog.h"
+#include "common/Services.h"
+#include "terminal/LogFile.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+class TerminalView;
+class frmCancelSend;
+class Transfers;
+
+// The main window: every command is one of its menu items, toolbar buttons or
+// buttons. Controls carry the names the rest of the program and the tests use.
+class frmTerminal final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmTerminal(Services services, QWidget* parent = nullptr);
+    ~frmTerminal() override;
+
+    // Start-up, run once before the window is first shown.
+    void Form_Load();
+
+    // Commands.
+    void portToggle();
+    void StartConnectTimer();
+    void StopConnectTimer();
+    void Timer1_Timer();
+    void Timer2_Timer();
+    // False when the user answered Abort: the program goes on.
+    bool closingProcedure();
+    void tbrToolBar_ButtonClick(const QString& key);
+    void mnuOpenLog_Click();
+    void mnuCloseLog_Click();
+    void mnuProperties_Click();
+
+    // The terminal.
+    void MSComm1_OnComm();
+    void AppendToTerminal(const QString& text);
+    void txtTerm_KeyPress(QChar code);
+
+    void ApplyLanguage();
+    void ApplyDesign();
+    QString Text(int n) const;
+
+    QLabel* panel(const QString& key) const;
+    QAction* toolButton(const QString& key) const;
+    bool connectedPictureInFront() const;
+    QString helpFileName() const { return m_helpFileName; }
+    // The terminal's colours as set by ApplyDesign (32-bit colour values).
+    quint32 termForeColor() const { return m_foreColor; }
+    quint32 termBackColor() const { return m_backColor; }
+    bool logOpen() const { return m_log.isOpen(); }
+    frmCancelSend* statusWindow() const { return m_statusWindow.get(); }
+    Transfers& transfers() { return *m_transfers; }
+
+    // Controls.
+    QMenu* mnuFile = nullptr;
+    QAction* mnuOpenLog = nullptr;
+    QAction* mnuCloseLog = nullptr;
+    QAction* mnuSendFile = nullptr;
+    QAction* mnuReceiveFile = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QMenu* mnuPort = nullptr;
+    QAction* mnuOpen = nullptr;
+    QAction* mnuProperties = nullptr;
+    QMenu* mnuMSComm = nullptr;
+    QAction* mnuInputLen = nullptr;
+    QAction* mnuRThreshold = nullptr;
+    QAction* mnuSThreshold = nullptr;
+    QAction* mnuParRep = nullptr;
+    QAction* mnuDTREnable = nullptr;
+    QAction* mnuHCD = nullptr;
+    QAction* mnuHCTS = nullptr;
+    QAction* mnuHDSR = nullptr;
+    QMenu* mnuCall = nullptr;
+    QAction* mnuDial = nullptr;
+    QAction* mnuHangUp = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpContents = nullptr;
+    QAction* mnuHelpSearch = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+
+    QToolBar* tbrToolBar = nullptr;
+    QFrame* Frame1 = nullptr;
+    QLabel* imgConnected = nullptr;
+    QLabel* imgNotConnected = nullptr;
+    QFrame* Frame3 = nullptr;
+    QPushButton* Send = nullptr;
+    QCheckBox* Checktrack = nullptr;
+    QLineEdit* Starttrack = nullptr;
+    QLineEdit* Endtrack = nullptr;
+    QFrame* Frame2 = nullptr;
+    QPushButton* Receive = nullptr;
+    QComboBox* Filecombo = nullptr;
+    TerminalView* txtTerm = nullptr;
+    QStatusBar* sbrStatus = nullptr;
+    QTimer Timer1;
+    QTimer Timer2;
+    CommonDialog OpenLog;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildControls();
+    void buildStatusBar();
+    void labelControls(qint32 languageOffset);
+    void layoutControls();
+    void showPortState();
+    void onDeviceLost(const QString& description);
+    void typeLocally(QChar code);
+    void End();
+
+    Services m_s;
+    QString m_helpFileName = QStringLiteral("ferrydisk.chm");
+    QDateTime m_connectStart;
+    LogFile m_log;
+    quint32 m_foreColor;
+    quint32 m_backColor;
+    bool m_inClosingProcedure = false;
+    bool m_ended = false;
+    std::unique_ptr<frmCancelSend> m_statusWindow;
+    std::unique_ptr<Transfers> m_transfers;
+};

@@ -1,0 +1,97 @@
+#include "frmCancelSend.h"
+
+#include "common/ProgramState.h"
+#include "text/TextTable.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+constexpr int px(int twips) { return (twips + 7) / 15; }
+} // namespace
+
+frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+      m_state(state) {
+    setObjectName(QStringLiteral("frmCancelSend"));
+    setWindowTitle(QStringLiteral("Transfer Status"));
+    setModal(false);
+    setFixedSize(px(3630), px(1695) - 20);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(px(148), px(100) - 4, px(3335), px(385));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(px(548), px(520) - 4, px(2535), px(255));
+    Label2->setAlignment(Qt::AlignCenter);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(px(668), px(840) - 6, px(2295), px(255));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
+    Command1 = new QPushButton(this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(px(1289), px(1200) - 12, px(1052), px(372));
+    Command1->setDefault(true);
+    connect(Command1, &QPushButton::clicked, this, [this] { m_state.requestCancel(); });
+    relabel();
+}
+
+QString frmCancelSend::progressTitle(int percent) {
+    return QStringLiteral("Transfer Status  ") + QStringLiteral("%1").arg(percent, 4) + u'%';
+}
+
+void frmCancelSend::centreOnScreen() {
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+}
+
+void frmCancelSend::setProgress(int percent) { ProgressBar1->setValue(qBound(0, percent, 100)); }
+
+void frmCancelSend::showActive() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmCancelSend::relabel() {
+    Command1->setText(TextTable::text(m_state.LanguageOffset, 50));
+    Label2->setToolTip(TextTable::text(m_state.LanguageOffset, 78));
+}
+
+void frmCancelSend::reject() {
+    // Esc is Cancel; the window stays until the transfer hides it.
+    m_state.requestCancel();
+}
+
+void frmCancelSend::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous())
+        m_state.requestCancel(); // the close box; program end leaves the flag alone
+    event->accept();
+}
+
+void frmCancelSend::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow()) {
+        relabel();
+    } else if (!m_state.TransferCancel && isVisible()) {
+        // While a transfer runs the window takes the activation back.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_state.TransferCancel && isVisible() && !isActiveWindow())
+                showActive();
+        });
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+struct ProgramState;
+
+// The transfer status window: operation, file, size, progress and Cancel. It also
+// carries the cancel protocol: Cancel, Esc and the close box set TransferCancel.
+class frmCancelSend final : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCancelSend(ProgramState& state, QWidget* parent = nullptr);
+
+    // "Transfer Status  " and the percentage right-aligned in four characters, "%".
+    static QString progressTitle(int percent);
+
+    void centreOnScreen();
+    void setProgress(int percent);
+    // Shows the window without blocking the main window and makes it active.
+    void showActive();
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* Command1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override; // Esc
+    void changeEvent(QEvent* event) override;
+
+private:
+    void relabel();
+    ProgramState& m_state;
+};

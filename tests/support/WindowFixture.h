@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Doubles.h"
+#include "common/ProgramState.h"
+#include "serial/MSComm.h"
+#include "settings/PortPaths.h"
+#include "settings/SettingsStore.h"
+#include "terminal/frmTerminal.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A main window on a settings file of its own, with scripted prompts and a fake clock.
+struct WindowFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsStore> store;
+    ScriptedSerialOs os;
+    std::unique_ptr<MSComm> comm;
+    ProgramState state;
+    FakeClock clock;
+    ScriptedPrompts prompts;
+    int endCalls = 0;
+    std::unique_ptr<frmTerminal> window;
+
+    WindowFixture() {
+        store = std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("Trackferry.conf")));
+        comm = std::make_unique<MSComm>(
+            os, [this](int port) { return portpaths::pathFor(*store, port); });
+        prompts.clock = &clock;
+    }
+    ~WindowFixture() {
+        window.reset();
+        comm.reset();
+    }
+
+    void set(const QString& key, const QString& value) {
+        store->setValue(keys::kProperties, key, value);
+    }
+    void mapPort(int port, const QString& path) { portpaths::setPathFor(*store, port, path); }
+
+    frmTerminal& start() {
+        window = std::make_unique<frmTerminal>(
+            Services{prompts, clock, *store, *comm, state, [this] { ++endCalls; }});
+        window->Form_Load();
+        return *window;
+    }
+};

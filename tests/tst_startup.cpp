@@ -1,0 +1,147 @@
+#include "WindowFixture.h"
+#include "settings/StoredSettings.h"
+#include "transfer/Transfers.h"
+
+#include <QComboBox>
+#include <QtTest>
+
+// Reading the settings store at start-up: conversions, defaults and the checks that
+// end start-up.
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void keys_data() {
+        QTest::addColumn<QStringList>("stored"); // key=value pairs
+        QTest::addColumn<bool>("completes");
+        QTest::addColumn<QString>("messagePart");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("flow");
+
+        QTest::newRow("empty store") << QStringList{} << true << "" << "9600,n,8,1" << 1 << 0;
+        QTest::newRow("valid port keys")
+            << QStringList{"Settings=19200,n,8,1", "CommPort=3", "Handshaking=2"} << true << ""
+            << "19200,n,8,1" << 3 << 2;
+        QTest::newRow("upper-case parity")
+            << QStringList{"Settings=2400,E,7,1"} << true << "" << "2400,e,7,1" << 1 << 0;
+        QTest::newRow("empty values")
+            << QStringList{"Settings=", "CommPort=", "Handshaking="} << true << "" << "9600,n,8,1"
+            << 1 << 0;
+        QTest::newRow("refused settings")
+            << QStringList{"Settings=9600,n,4,1", "CommPort=3"} << false << "4 data bits"
+            << "9600,n,8,1" << 1 << 0;
+        QTest::newRow("unconvertible settings")
+            << QStringList{"Settings=fast"} << false << "Invalid port settings" << "9600,n,8,1"
+            << 1 << 0;
+        QTest::newRow("refused port reported after handshaking")
+            << QStringList{"CommPort=17", "Handshaking=1"} << false << "Invalid port number"
+            << "9600,n,8,1" << 1 << 1;
+        QTest::newRow("unconvertible port reported after handshaking")
+            << QStringList{"CommPort=abc", "Handshaking=0"} << false << "CommPort" << "9600,n,8,1"
+            << 1 << 0;
+        QTest::newRow("refused port without handshaking goes unreported")
+            << QStringList{"CommPort=40000"} << true << "" << "9600,n,8,1" << 1 << 0;
+        QTest::newRow("refused handshaking")
+            << QStringList{"Handshaking=7"} << false << "Invalid flow control" << "9600,n,8,1" << 1
+            << 0;
+        QTest::newRow("unconvertible handshaking")
+            << QStringList{"Handshaking=rts"} << false << "Handshaking" << "9600,n,8,1" << 1 << 0;
+        QTest::newRow("handshaking beyond 32 bits")
+            << QStringList{"Handshaking=99999999999"} << false << "Handshaking" << "9600,n,8,1"
+            << 1 << 0;
+    }
+    void keys() {
+        QFETCH(QStringList, stored);
+        QFETCH(bool, completes);
+        QFETCH(QString, messagePart);
+        QFETCH(QString, settings);
+        QFETCH(int, port);
+        QFETCH(int, flow);
+        WindowFixture f;
+        for (const QString& kv : stored)
+            f.set(kv.section(u'=', 0, 0), kv.section(u'=', 1));
+        frmTerminal& w = f.start();
+        QCOMPARE(f.comm->Settings(), settings);
+        QCOMPARE(f.comm->CommPort(), port);
+        QCOMPARE(f.comm->Handshaking(), flow);
+        if (completes) {
+            QCOMPARE(f.prompts.asked.size(), 0);
+            QCOMPARE(w.Filecombo->count(), 4);
+            QVERIFY(w.windowTitle().startsWith(QStringLiteral("Trackferry  V")));
+        } else {
+            QCOMPARE(f.prompts.asked.size(), 1);
+            const MessageRequest& m = f.prompts.asked.first().request;
+            QVERIFY2(m.text.contains(messagePart), qPrintable(m.text));
+            QCOMPARE(m.icon, MsgIcon::Warning);
+            // The remaining steps are not done.
+            QCOMPARE(w.Filecombo->count(), 0);
+            QCOMPARE(w.windowTitle(), QStringLiteral("Trackferry"));
+            QVERIFY(!w.transfers().crc().built());
+        }
+    }
+
+    void options_data() {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<bool>("echo");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("design");
+        QTest::newRow("empty") << QStringList{} << false << 0 << "";
+        QTest::newRow("valid") << QStringList{"Echo=True", "Language=100", "Design=WB13"} << true
+                               << 100 << "WB13";
+        QTest::newRow("unconvertible") << QStringList{"Echo=maybe", "Language=de"} << false << 0
+                                       << "";
+        QTest::newRow("numeric echo") << QStringList{"Echo=-1"} << true << 0 << "";
+        QTest::newRow("unknown language reads English")
+            << QStringList{"Language=50"} << false << 0 << "";
+        QTest::newRow("unknown design kept") << QStringList{"Design=Amber"} << false << 0
+                                             << "Amber";
+    }
+    void options() {
+        QFETCH(QStringList, stored);
+        QFETCH(bool, echo);
+        QFETCH(int, language);
+        QFETCH(QString, design);
+        WindowFixture f;
+        for (const QString& kv : stored)
+            f.set(kv.section(u'=', 0, 0), kv.section(u'=', 1));
+        storedsettings::readProgramOptions(*f.store, f.state);
+        QCOMPARE(f.state.EchoOn, echo);
+        QCOMPARE(f.state.AutoOpen, false);
+        QCOMPARE(f.state.LanguageOffset, language);
+        QCOMPARE(f.state.DesignName, design);
+    }
+
+    void handEditedListValue() {
+        // Written by hand without quotes, the value comes back from the ini reader as
+        // a list; it must still read as one text.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.conf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Properties]\nSettings=19200,n,8,1\n");
+        file.close();
+        SettingsStore store(path);
+        QCOMPARE(store.value(keys::kProperties, keys::kSettings), QStringLiteral("19200,n,8,1"));
+    }
+
+    void writeAllKeysRoundTrip() {
+        WindowFixture f;
+        QVERIFY(f.comm->setSettings(QStringLiteral("19200,N,8,1")));
+        QVERIFY(f.comm->setCommPort(2));
+        QVERIFY(f.comm->setHandshaking(2));
+        f.state.EchoOn = true;
+        f.state.LanguageOffset = 100;
+        f.state.DesignName = QStringLiteral("WB20");
+        storedsettings::writeAll(*f.store, *f.comm, f.state);
+        const std::pair<QString, QString> expected[] = {
+            {keys::kSettings, "19200,n,8,1"}, {keys::kCommPort, "2"}, {keys::kHandshaking, "2"},
+            {keys::kEcho, "True"},           {keys::kAuto, "False"}, {keys::kLanguage, "100"},
+            {keys::kDesign, "WB20"}};
+        SettingsStore reread(f.store->fileName());
+        for (const auto& [key, value] : expected)
+            QCOMPARE(reread.value(keys::kProperties, key), value);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
