@@ -13,8 +13,10 @@
 #include <QFileInfo>
 #include <QLabel>
 
-void frmTerminal::MSComm1_OnComm() {
-    const CommEventInfo info = describeCommEvent(m_s.comm.CommEvent());
+void frmTerminal::MSComm1_OnComm() { handleCommEvent(m_s.comm.CommEvent()); }
+
+void frmTerminal::handleCommEvent(int code) {
+    const CommEventInfo info = describeCommEvent(code);
     switch (info.kind) {
     case CommEventKind::Ignored:
         return;
@@ -153,5 +155,3 @@ void frmTerminal::mnuCloseLog_Click() {
     mnuCloseLog->setEnabled(false);
     toolButton(QStringLiteral("CloseLogFile"))->setEnabled(false);
 }
-
-void frmTerminal::mnuProperties_Click() {}

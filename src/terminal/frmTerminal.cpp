@@ -428,14 +428,20 @@ void frmTerminal::portToggle() {
     showPortState();
 }
 
-void frmTerminal::showPortState() {
-    const bool open = m_s.comm.PortOpen();
+void frmTerminal::showTransferControls(bool open) {
     mnuOpen->setChecked(open);
     mnuSendFile->setEnabled(open);
     mnuReceiveFile->setEnabled(open);
     Send->setEnabled(open);
     Receive->setEnabled(open);
     toolButton(QStringLiteral("SendFile"))->setEnabled(open);
+}
+
+void frmTerminal::showClosedPicture() { imgNotConnected->raise(); }
+
+void frmTerminal::showPortState() {
+    const bool open = m_s.comm.PortOpen();
+    showTransferControls(open);
     mnuDial->setEnabled(true);
     toolButton(QStringLiteral("DialPhoneNumber"))->setEnabled(true);
     mnuHangUp->setEnabled(open);

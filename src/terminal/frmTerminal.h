@@ -49,12 +49,17 @@ public:
 
     // The terminal.
     void MSComm1_OnComm();
+    void handleCommEvent(int code);
     void AppendToTerminal(const QString& text);
     void txtTerm_KeyPress(QChar code);
 
     void ApplyLanguage();
     void ApplyDesign();
     QString Text(int n) const;
+
+    // The check mark of mnuOpen and the five send and receive controls, from the port.
+    void showTransferControls(bool open);
+    void showClosedPicture();
 
     QLabel* panel(const QString& key) const;
     QAction* toolButton(const QString& key) const;

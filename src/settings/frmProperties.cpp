@@ -1,0 +1,291 @@
+#include "frmProperties.h"
+
+#include "common/ProgramState.h"
+#include "common/Prompts.h"
+#include "serial/MSComm.h"
+#include "settings/PortParams.h"
+#include "settings/PortPaths.h"
+#include "settings/SettingsStore.h"
+#include "settings/StoredSettings.h"
+#include "terminal/frmTerminal.h"
+#include "text/TextTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+
+namespace {
+constexpr int px(int twips) { return (twips + 7) / 15; }
+// Room below the designed controls for the device row.
+constexpr int kDeviceRow = 34;
+
+template <typename W> W* place(W* w, int left, int top, int width, int height) {
+    w->setGeometry(px(left), px(top), px(width), px(height) + 4);
+    return w;
+}
+} // namespace
+
+frmProperties::frmProperties(Services& services, frmTerminal& terminal)
+    : QDialog(&terminal, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowCloseButtonHint),
+      m_s(services), m_terminal(terminal) {
+    setObjectName(QStringLiteral("frmProperties"));
+    build();
+    PendingLanguage = m_s.state.LanguageOffset;
+    ApplyDialogLanguage(PendingLanguage);
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    LoadPropertySettings();
+}
+
+void frmProperties::build() {
+    setFixedSize(px(6015), px(4260) + kDeviceRow);
+    tabSettings = new QTabWidget(this);
+    tabSettings->setObjectName(QStringLiteral("tabSettings"));
+    tabSettings->setGeometry(px(90), px(105), px(5820), px(4065) + kDeviceRow);
+    fraSettings = new QFrame;
+    fraSettings->setObjectName(QStringLiteral("fraSettings"));
+    tabSettings->addTab(fraSettings, QString());
+
+    auto combo = [](QWidget* parent, const char* name, const QStringList& items) {
+        auto* c = new QComboBox(parent);
+        c->setObjectName(QString::fromLatin1(name));
+        c->addItems(items);
+        c->setCurrentIndex(-1);
+        return c;
+    };
+    auto group = [](QWidget* parent, const char* name, const QString& title = {}) {
+        auto* g = new QGroupBox(title, parent);
+        g->setObjectName(QString::fromLatin1(name));
+        return g;
+    };
+
+    Label1 = place(new QLabel(QStringLiteral("Port:"), fraSettings), 330, 180, 495, 315);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    cboPort = place(combo(fraSettings, "cboPort", {}), 900, 150, 1425, 315);
+    for (int i = 1; i <= 16; ++i)
+        cboPort->addItem(portparams::portName(i));
+    Label1->setBuddy(cboPort);
+    CheckAuto = place(new QCheckBox(fraSettings), 2640, 120, 2775, 375);
+    CheckAuto->setObjectName(QStringLiteral("CheckAuto"));
+
+    Frame1 = place(group(fraSettings, "Frame1", QStringLiteral("&Baudrate")), 180, 630, 2340, 870);
+    cboSpeed = place(combo(Frame1, "cboSpeed", portparams::speeds()), 375, 330, 1695, 315);
+    cboSpeed->setAccessibleName(QStringLiteral("Baudrate"));
+    Frame7 = place(group(fraSettings, "Frame7", QStringLiteral("&Echo")), 2595, 630, 1590, 870);
+    optEcho[0] = place(new QRadioButton(Frame7), 135, 360, 615, 315);
+    optEcho[1] = place(new QRadioButton(Frame7), 795, 360, 700, 315);
+
+    cmdOK = place(new QPushButton(QStringLiteral("&OK"), fraSettings), 4350, 705, 1080, 300);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = place(new QPushButton(fraSettings), 4350, 1065, 1080, 300);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    fraConnection = place(group(fraSettings, "fraConnection"), 180, 1635, 2325, 1770);
+    Label3 = place(new QLabel(fraConnection), 180, 375, 825, 285);
+    cboDataBits = place(combo(fraConnection, "cboDataBits", portparams::dataBits()), 1050, 330, 1140, 315);
+    Label3->setBuddy(cboDataBits);
+    Label4 = place(new QLabel(fraConnection), 180, 855, 825, 285);
+    cboParity = place(combo(fraConnection, "cboParity", portparams::parities()), 1050, 810, 1140, 315);
+    Label4->setBuddy(cboParity);
+    Label5 = place(new QLabel(QStringLiteral("Stop Bits:"), fraConnection), 180, 1320, 885, 285);
+    cboStopBits = place(combo(fraConnection, "cboStopBits", portparams::stopBits()), 1050, 1260, 1140, 315);
+    Label5->setBuddy(cboStopBits);
+
+    Frame5 = place(group(fraSettings, "Frame5"), 2595, 1635, 1620, 1770);
+    const QString flowNames[] = {QString(), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS/CTS"),
+                                 QStringLiteral("Xon/RTS")};
+    for (int i = 0; i < 4; ++i) {
+        optFlow[i] = place(new QRadioButton(flowNames[i], Frame5), 180, 345 + 300 * i, 1300, 255);
+        optFlow[i]->setObjectName(QStringLiteral("optFlow%1").arg(i));
+        connect(optFlow[i], &QRadioButton::clicked, this, [this, i] { PendingFlow = qint16(i); });
+    }
+    for (int i = 0; i < 2; ++i) {
+        optEcho[i]->setObjectName(QStringLiteral("optEcho%1").arg(i));
+        connect(optEcho[i], &QRadioButton::clicked, this, [this, i] { PendingEcho = i == 1; });
+    }
+
+    fraLang = place(group(fraSettings, "fraLang"), 4350, 1635, 1080, 870);
+    cboLang = place(combo(fraLang, "cboLang", portparams::languages()), 120, 360, 735, 315);
+    cboLang->setAccessibleName(QStringLiteral("Language"));
+    fraDesign = place(group(fraSettings, "fraDesign", QStringLiteral("&Design")), 4350, 2535, 1080, 870);
+    cboDesign = place(combo(fraDesign, "cboDesign", portparams::designs()), 120, 360, 835, 315);
+    cboDesign->setAccessibleName(QStringLiteral("Design"));
+
+    // The device behind the selected port number, chosen from the serial devices found
+    // on this machine or typed as any path.
+    lblDevice = new QLabel(QStringLiteral("De&vice:"), fraSettings);
+    lblDevice->setObjectName(QStringLiteral("lblDevice"));
+    lblDevice->setGeometry(px(180), px(3450) + 6, px(700), px(315));
+    cboDevice = new QComboBox(fraSettings);
+    cboDevice->setObjectName(QStringLiteral("cboDevice"));
+    cboDevice->setEditable(true);
+    cboDevice->setInsertPolicy(QComboBox::NoInsert);
+    cboDevice->addItems(portpaths::discover());
+    cboDevice->setGeometry(px(900), px(3450), px(4530), px(315) + 6);
+    cboDevice->setAccessibleName(QStringLiteral("Device"));
+    lblDevice->setBuddy(cboDevice);
+
+    connect(CheckAuto, &QCheckBox::toggled, this, [this](bool on) { PendingAuto = on; });
+    connect(cboLang, &QComboBox::activated, this, [this](int index) {
+        const QString t = cboLang->itemText(index);
+        if (t == u"EN")
+            PendingLanguage = TextTable::kEnglish;
+        else if (t == u"DE")
+            PendingLanguage = TextTable::kGerman;
+        ApplyDialogLanguage(PendingLanguage);
+    });
+    connect(cboDesign, &QComboBox::activated, this,
+            [this](int index) { PendingDesign = cboDesign->itemText(index); });
+    connect(cboPort, &QComboBox::currentIndexChanged, this,
+            &frmProperties::showDeviceOfSelectedPort);
+    connect(cboDevice, &QComboBox::currentTextChanged, this, [this](const QString& path) {
+        if (!m_loadingDevice && cboPort->currentIndex() >= 0)
+            m_pendingPaths[cboPort->currentIndex() + 1] = path.trimmed();
+    });
+    connect(cmdOK, &QPushButton::clicked, this, &frmProperties::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmProperties::ApplyDialogLanguage(qint32 offset) {
+    auto t = [offset](int n) { return TextTable::text(offset, n); };
+    setWindowTitle(t(30));
+    CheckAuto->setText(t(31));
+    CheckAuto->setToolTip(t(32));
+    optEcho[0]->setText(t(33));
+    optEcho[1]->setText(t(34));
+    fraConnection->setTitle(t(35));
+    Label3->setText(t(36));
+    Label4->setText(t(37));
+    Frame5->setTitle(t(38));
+    optFlow[0]->setText(t(39));
+    fraLang->setTitle(t(40));
+    cmdCancel->setText(t(50));
+    tabSettings->setTabText(0, t(30));
+    cboDesign->setToolTip(t(83));
+}
+
+void frmProperties::LoadPropertySettings() {
+    const MSComm& comm = m_s.comm;
+    const auto fields = portparams::splitSettings(comm.Settings());
+    cboSpeed->setCurrentIndex(cboSpeed->findText(fields.speed));
+    cboDataBits->setCurrentIndex(cboDataBits->findText(fields.dataBits));
+    static const QString letters = QStringLiteral("eonms");
+    const qsizetype parity = fields.parity.size() == 1 ? letters.indexOf(fields.parity) : -1;
+    cboParity->setCurrentIndex(int(parity));
+    cboStopBits->setCurrentIndex(cboStopBits->findText(fields.stopBits));
+    cboPort->setCurrentIndex(comm.CommPort() - 1);
+    showDeviceOfSelectedPort();
+
+    const int flow = comm.Handshaking();
+    if (flow >= 0 && flow <= 3) {
+        optFlow[flow]->setChecked(true);
+        PendingFlow = qint16(flow);
+    }
+    optEcho[m_s.state.EchoOn ? 1 : 0]->setChecked(true);
+    PendingEcho = m_s.state.EchoOn;
+    CheckAuto->setChecked(m_s.state.AutoOpen);
+    PendingAuto = m_s.state.AutoOpen;
+    const int lang = m_s.state.LanguageOffset == TextTable::kEnglish  ? 0
+                     : m_s.state.LanguageOffset == TextTable::kGerman ? 1
+                                                                      : -1;
+    cboLang->setCurrentIndex(lang);
+    if (lang >= 0) {
+        PendingLanguage = m_s.state.LanguageOffset;
+        ApplyDialogLanguage(PendingLanguage);
+    }
+    const QString design = m_s.state.DesignName.isEmpty() ? QStringLiteral("STD")
+                                                          : m_s.state.DesignName;
+    cboDesign->setCurrentIndex(cboDesign->findText(design));
+    if (cboDesign->currentIndex() >= 0)
+        PendingDesign = design;
+}
+
+void frmProperties::showDeviceOfSelectedPort() {
+    const int port = cboPort->currentIndex() + 1;
+    if (port < 1)
+        return;
+    m_loadingDevice = true;
+    cboDevice->setEditText(m_pendingPaths.value(port, portpaths::pathFor(m_s.store, port)));
+    m_loadingDevice = false;
+}
+
+void frmProperties::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept(); // no button of this dialog answers Escape
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmProperties::applyPortChange() {
+    MSComm& comm = m_s.comm;
+    const int oldPort = comm.CommPort();
+    const int newPort = cboPort->currentIndex() + 1;
+    bool deviceChanged = false;
+    for (auto it = m_pendingPaths.cbegin(); it != m_pendingPaths.cend(); ++it) {
+        if (it.value().isEmpty() || it.value() == portpaths::pathFor(m_s.store, it.key()))
+            continue;
+        portpaths::setPathFor(m_s.store, it.key(), it.value());
+        deviceChanged = deviceChanged || it.key() == newPort;
+    }
+    m_pendingPaths.clear();
+    // A new device for the port in use counts as a change of port.
+    if (oldPort == newPort && !deviceChanged)
+        return true;
+    bool failed = false;
+    bool wasOpen = false;
+    if (comm.PortOpen()) {
+        wasOpen = true;
+        failed = !comm.setPortOpen(false);
+    }
+    if (!failed)
+        failed = !comm.setCommPort(newPort);
+    if (!failed && wasOpen) {
+        failed = !comm.setPortOpen(true);
+        m_terminal.showTransferControls(comm.PortOpen());
+    }
+    if (!failed)
+        return true;
+    m_s.prompts.warning(comm.errorString());
+    if (comm.CommPort() != oldPort)
+        comm.setCommPort(oldPort);
+    m_terminal.showClosedPicture();
+    return false;
+}
+
+void frmProperties::cmdOK_Click() {
+    ProgramState& state = m_s.state;
+    state.EchoOn = PendingEcho;
+    state.AutoOpen = PendingAuto;
+    state.LanguageOffset = PendingLanguage;
+    state.DesignName = PendingDesign;
+
+    if (!applyPortChange())
+        return;
+    MSComm& comm = m_s.comm;
+    const QString settings = portparams::buildSettings(
+        cboSpeed->currentText(), cboParity->currentText(), cboDataBits->currentText(),
+        cboStopBits->currentText());
+    if (!comm.setSettings(settings)) {
+        m_s.prompts.warning(comm.errorString());
+        return;
+    }
+    if (!comm.setHandshaking(PendingFlow)) {
+        m_s.prompts.warning(comm.errorString());
+        return;
+    }
+    storedsettings::writeAll(m_s.store, comm, state);
+    accept();
+}

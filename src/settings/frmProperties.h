@@ -1,0 +1,77 @@
+#pragma once
+
+#include "common/Services.h"
+
+#include <QDialog>
+#include <QMap>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class frmTerminal;
+
+// The Properties dialog: port, framing, flow control, echo, opening at start-up,
+// language and colour design. OK applies the port values to the component, takes
+// over the options and stores all seven settings; the dialog stays open when the
+// component refuses a value.
+class frmProperties final : public QDialog {
+    Q_OBJECT
+public:
+    frmProperties(Services& services, frmTerminal& terminal);
+
+    void ApplyDialogLanguage(qint32 offset);
+    void LoadPropertySettings();
+    void cmdOK_Click();
+
+    qint16 PendingFlow = 0;
+    bool PendingEcho = false;
+    bool PendingAuto = false;
+    qint32 PendingLanguage = 0;
+    QString PendingDesign;
+
+    QTabWidget* tabSettings = nullptr;
+    QFrame* fraSettings = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* cboPort = nullptr;
+    QLabel* lblDevice = nullptr;
+    QComboBox* cboDevice = nullptr;
+    QCheckBox* CheckAuto = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QComboBox* cboSpeed = nullptr;
+    QGroupBox* Frame7 = nullptr;
+    QRadioButton* optEcho[2] = {};
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QGroupBox* fraConnection = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* cboDataBits = nullptr;
+    QLabel* Label4 = nullptr;
+    QComboBox* cboParity = nullptr;
+    QLabel* Label5 = nullptr;
+    QComboBox* cboStopBits = nullptr;
+    QGroupBox* Frame5 = nullptr;
+    QRadioButton* optFlow[4] = {};
+    QGroupBox* fraLang = nullptr;
+    QComboBox* cboLang = nullptr;
+    QGroupBox* fraDesign = nullptr;
+    QComboBox* cboDesign = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void build();
+    void showDeviceOfSelectedPort();
+    bool applyPortChange();
+
+    Services& m_s;
+    frmTerminal& m_terminal;
+    // Device paths the user chose for port numbers, stored on OK.
+    QMap<int, QString> m_pendingPaths;
+    bool m_loadingDevice = false;
+};
