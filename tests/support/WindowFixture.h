@@ -20,6 +20,7 @@ struct WindowFixture {
     FakeClock clock;
     ScriptedPrompts prompts;
     int endCalls = 0;
+    std::unique_ptr<Services> services;
     std::unique_ptr<frmTerminal> window;
 
     WindowFixture() {
@@ -39,8 +40,9 @@ struct WindowFixture {
     void mapPort(int port, const QString& path) { portpaths::setPathFor(*store, port, path); }
 
     frmTerminal& start() {
-        window = std::make_unique<frmTerminal>(
+        services = std::make_unique<Services>(
             Services{prompts, clock, *store, *comm, state, [this] { ++endCalls; }});
+        window = std::make_unique<frmTerminal>(*services);
         window->Form_Load();
         return *window;
     }

@@ -1,0 +1,241 @@
+#include "Pty.h"
+#include "WindowFixture.h"
+#include "settings/frmProperties.h"
+#include "terminal/TerminalView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+void pick(QComboBox* box, const QString& text) {
+    const int i = box->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+} // namespace
+
+// The Properties dialog: lists and preselection, the language switch, OK with its
+// port, settings and flow-control steps, and the seven stored keys.
+class TestProperties : public QObject {
+    Q_OBJECT
+private slots:
+    void lists() {
+        WindowFixture f;
+        frmTerminal& w = f.start();
+        frmProperties d(*f.services, w);
+        QCOMPARE(d.cboPort->count(), 16);
+        QCOMPARE(d.cboPort->itemText(0), QStringLiteral("Com1"));
+        QCOMPARE(d.cboSpeed->count(), 16);
+        QCOMPARE(d.cboDataBits->itemText(0), QStringLiteral("4"));
+        QCOMPARE(d.cboParity->itemText(4), QStringLiteral("Space"));
+        QCOMPARE(d.cboStopBits->itemText(1), QStringLiteral("1.5"));
+        QCOMPARE(d.cboLang->count(), 2);
+        QCOMPARE(d.cboDesign->itemText(2), QStringLiteral("WB20"));
+        // First run: defaults preselected, STD for the empty design.
+        QCOMPARE(d.cboSpeed->currentText(), QStringLiteral("9600"));
+        QCOMPARE(d.cboDesign->currentText(), QStringLiteral("STD"));
+        QVERIFY(d.optFlow[0]->isChecked());
+        QVERIFY(d.optEcho[0]->isChecked());
+        QCOMPARE(d.cboDevice->currentText(), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Properties"));
+    }
+
+    void preselection_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QStringList>("selected"); // speed, data, parity, stop
+        QTest::newRow("1.5 stop bits") << "19200,n,5,1.5" << QStringList{"19200", "5", "None", "1.5"};
+        QTest::newRow("upper-case stored parity")
+            << "2400,E,7,2" << QStringList{"2400", "7", "Even", "2"};
+        QTest::newRow("mark") << "115200,m,8,1" << QStringList{"115200", "8", "Mark", "1"};
+    }
+    void preselection() {
+        QFETCH(QString, settings);
+        QFETCH(QStringList, selected);
+        WindowFixture f;
+        f.set("Settings", settings);
+        f.set("CommPort", "4");
+        f.set("Handshaking", "3");
+        f.set("Echo", "True");
+        f.set("Language", "100");
+        f.set("Design", "WB13");
+        frmTerminal& w = f.start();
+        frmProperties d(*f.services, w);
+        QCOMPARE((QStringList{d.cboSpeed->currentText(), d.cboDataBits->currentText(),
+                              d.cboParity->currentText(), d.cboStopBits->currentText()}),
+                 selected);
+        QCOMPARE(d.cboPort->currentText(), QStringLiteral("Com4"));
+        QCOMPARE(d.cboDevice->currentText(), QStringLiteral("/dev/ttyS3"));
+        QVERIFY(d.optFlow[3]->isChecked());
+        QCOMPARE(d.PendingFlow, 3);
+        QVERIFY(d.optEcho[1]->isChecked());
+        QVERIFY(d.PendingEcho);
+        QVERIFY(!d.CheckAuto->isChecked());
+        QCOMPARE(d.cboLang->currentText(), QStringLiteral("DE"));
+        QCOMPARE(d.cboDesign->currentText(), QStringLiteral("WB13"));
+        QCOMPARE(d.PendingDesign, QStringLiteral("WB13"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Eigenschaften"));
+        QCOMPARE(d.cmdCancel->text(), QStringLiteral("&Abbrechen"));
+    }
+
+    void languageSwitchAndCancel() {
+        WindowFixture f;
+        frmTerminal& w = f.start();
+        {
+            frmProperties d(*f.services, w);
+            pick(d.cboLang, QStringLiteral("DE"));
+            QCOMPARE(d.windowTitle(), QStringLiteral("Eigenschaften"));
+            QCOMPARE(d.fraConnection->title(), QStringLiteral("&Verbindungseinstellungen"));
+            QCOMPARE(d.optFlow[0]->text(), QStringLiteral("Keines"));
+            QCOMPARE(d.tabSettings->tabText(0), QStringLiteral("Eigenschaften"));
+            pick(d.cboLang, QStringLiteral("EN"));
+            QCOMPARE(d.windowTitle(), QStringLiteral("Properties"));
+            pick(d.cboLang, QStringLiteral("DE"));
+            d.cmdCancel->click();
+        }
+        QCOMPARE(f.state.LanguageOffset, 0);
+        frmProperties again(*f.services, w);
+        QCOMPARE(again.windowTitle(), QStringLiteral("Properties"));
+    }
+
+    void okWithSamePortKeepsItOpen() {
+        PtyPair pty;
+        WindowFixture f;
+        f.mapPort(1, pty.slavePath());
+        frmTerminal& w = f.start();
+        w.portToggle();
+        const int fd = f.comm->portHandle();
+        frmProperties d(*f.services, w);
+        pick(d.cboSpeed, QStringLiteral("19200"));
+        d.optFlow[2]->click();
+        d.optEcho[1]->click();
+        d.CheckAuto->click();
+        pick(d.cboLang, QStringLiteral("DE"));
+        pick(d.cboDesign, QStringLiteral("WB13"));
+        d.cmdOK->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(f.comm->PortOpen());
+        QCOMPARE(f.comm->portHandle(), fd); // not reopened
+        QCOMPARE(f.comm->Settings(), QStringLiteral("19200,n,8,1"));
+        QCOMPARE(f.comm->Handshaking(), 2);
+        QVERIFY(f.state.EchoOn);
+        QVERIFY(f.state.AutoOpen);
+        const std::pair<QString, QString> stored[] = {
+            {"Settings", "19200,n,8,1"}, {"CommPort", "1"}, {"Handshaking", "2"},
+            {"Echo", "True"},           {"Auto", "True"},  {"Language", "100"},
+            {"Design", "WB13"}};
+        SettingsStore reread(f.store->fileName());
+        for (const auto& [key, value] : stored)
+            QCOMPARE(reread.value(keys::kProperties, key), value);
+    }
+
+    void okMovesToAnotherPort() {
+        PtyPair first;
+        PtyPair second;
+        WindowFixture f;
+        f.mapPort(1, first.slavePath());
+        f.mapPort(2, second.slavePath());
+        frmTerminal& w = f.start();
+        w.portToggle();
+        frmProperties d(*f.services, w);
+        pick(d.cboPort, QStringLiteral("Com2"));
+        QCOMPARE(d.cboDevice->currentText(), second.slavePath());
+        d.cmdOK->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(f.comm->PortOpen());
+        QCOMPARE(f.comm->CommPort(), 2);
+        QVERIFY(w.mnuOpen->isChecked());
+        QVERIFY(w.Send->isEnabled());
+        f.comm->Output("on two");
+        QCOMPARE(second.read(6), QByteArray("on two"));
+    }
+
+    void okWithNewDeviceForThePortInUse() {
+        PtyPair first;
+        PtyPair second;
+        WindowFixture f;
+        f.mapPort(1, first.slavePath());
+        frmTerminal& w = f.start();
+        w.portToggle();
+        frmProperties d(*f.services, w);
+        d.cboDevice->setEditText(second.slavePath());
+        d.cmdOK->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(portpaths::pathFor(*f.store, 1), second.slavePath());
+        QVERIFY(f.comm->PortOpen());
+        f.comm->Output("moved");
+        QCOMPARE(second.read(5), QByteArray("moved"));
+    }
+
+    void okWithPortThatCannotOpen() {
+        PtyPair pty;
+        WindowFixture f;
+        f.mapPort(1, pty.slavePath());
+        f.mapPort(3, QStringLiteral("/dev/trackferry-no-such-port"));
+        frmTerminal& w = f.start();
+        w.portToggle();
+        frmProperties d(*f.services, w);
+        d.show();
+        pick(d.cboPort, QStringLiteral("Com3"));
+        d.cmdOK->click();
+        QVERIFY(d.isVisible()); // the dialog stays open
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QVERIFY(f.prompts.asked.first().request.text.contains(QStringLiteral("No such device")));
+        QCOMPARE(f.comm->CommPort(), 1);
+        QVERIFY(!f.comm->PortOpen());
+        QVERIFY(!w.connectedPictureInFront());
+        QVERIFY(!w.mnuOpen->isChecked());
+        QVERIFY(!w.Send->isEnabled());
+        QVERIFY(f.store->value(keys::kProperties, keys::kCommPort).isEmpty()); // nothing stored
+    }
+
+    void emptyParityIsRefused() {
+        WindowFixture f;
+        frmTerminal& w = f.start();
+        frmProperties d(*f.services, w);
+        d.show();
+        d.cboParity->setCurrentIndex(-1);
+        d.cmdOK->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QVERIFY(f.prompts.asked.first().request.text.contains(QStringLiteral("parity")));
+        QCOMPARE(f.comm->Settings(), QStringLiteral("9600,n,8,1"));
+    }
+
+    void commandRefreshesTheWindow() {
+        PtyPair pty;
+        WindowFixture f;
+        f.mapPort(1, pty.slavePath());
+        frmTerminal& w = f.start();
+        w.portToggle();
+        w.Filecombo->setEditText(QStringLiteral("1234 bytes"));
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<frmProperties*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            pick(d->cboLang, QStringLiteral("DE"));
+            pick(d->cboDesign, QStringLiteral("WB13"));
+            pick(d->cboSpeed, QStringLiteral("57600"));
+            d->cmdOK->click();
+        });
+        w.mnuProperties_Click();
+        QCOMPARE(w.panel("Settings")->text(), QStringLiteral("Einstellungen: 57600,n,8,1 Keines"));
+        QCOMPARE(w.mnuFile->title(), QStringLiteral("&Datei"));
+        QCOMPARE(w.Filecombo->count(), 4);
+        QCOMPARE(w.Filecombo->itemText(3), QStringLiteral("bis Abbruch"));
+        QCOMPARE(w.Filecombo->currentText(), QStringLiteral("1234 bytes"));
+        QCOMPARE(w.termBackColor(), quint32(0x02A05000));
+        QCOMPARE(w.txtTerm->palette().color(QPalette::Base), QColor(0, 80, 160));
+    }
+};
+
+QTEST_MAIN(TestProperties)
+#include "tst_properties.moc"
