@@ -253,13 +253,15 @@ void MSComm::raiseDataEvent() {
     m_dispatchingData = false;
 }
 
-QByteArray MSComm::Input() {
+QByteArray MSComm::Input() { return Input(m_inputLen > 0 ? m_inputLen : kInBufferSize); }
+
+QByteArray MSComm::Input(qsizetype max) {
     if (!PortOpen()) {
         m_error = kNotOpen;
         return {};
     }
     pump();
-    const qsizetype take = m_inputLen > 0 ? qMin<qsizetype>(m_inputLen, m_in.size()) : m_in.size();
+    const qsizetype take = qMin(max, m_in.size());
     QByteArray out = m_in.left(take);
     m_in.remove(0, take);
     if (m_readNotifier)

@@ -41,6 +41,8 @@ public:
     int OutBufferSize() const;
 
     QByteArray Input();
+    // At most `max` of the waiting bytes, whatever InputLen says.
+    QByteArray Input(qsizetype max);
     int InBufferCount();
     int InBufferSize() const { return kInBufferSize; }
     int InputLen() const { return m_inputLen; }

@@ -568,7 +568,6 @@ void frmTerminal::End() {
     m_inClosingProcedure = false;
     m_s.state.Ending = true;
     m_s.state.requestCancel();
-    m_transfers->abandon();
     m_statusWindow->hide();
     if (m_s.endProgram)
         m_s.endProgram();

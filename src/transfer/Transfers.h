@@ -2,13 +2,17 @@
 
 #include "transfer/Crc32.h"
 
+#include <QDateTime>
 #include <QString>
 
+class QFile;
 class frmCancelSend;
 class frmTerminal;
 struct Services;
 
-// The disk-image transfers: a whole file or a range of tracks sent, a file received.
+// The disk-image transfers: a whole file or a range of tracks sent, a file of a
+// stated size received. Each streams raw bytes, shows its progress in the status
+// window, reports in the terminal and checks the bytes with a CRC-32.
 class Transfers {
 public:
     Transfers(frmTerminal& window, Services& services, frmCancelSend& status);
@@ -16,14 +20,35 @@ public:
     void SendWholeFile();
     void SendTrackRange();
     void ReceiveFile();
-    // The program is ending: a running transfer closes its file and leaves quietly.
-    void abandon() {}
 
     Crc32& crc() { return m_crc; }
+    bool running() const { return m_running; }
 
 private:
+    struct SendPlan {
+        QString path;
+        QString fileTitle;
+        qint64 start = 0;
+        qint64 end = 0;
+        bool range = false;
+    };
+    enum class Choice { Chosen, Cancelled, Failed };
+
+    void setTransferControls(bool enabled);
+    Choice chooseFileToSend(QString& path, QString& title);
+    // The chunk loop; returns the description of a failure, or an empty text.
+    QString sendChunks(QFile& file, const SendPlan& plan);
+    void finishSend(const SendPlan& plan, const QDateTime& start, const QString& failure);
+    QString sendReport(bool cancelled, const QString& path, const QDateTime& start) const;
+    // One receive of `size` bytes (or until cancelled); false when the program ends.
+    bool receiveOne(qint64 size, bool untilCancelled, int& cyclePosition);
+    QString header(int verbText, const QString& path) const;
+    QString Text(int n) const;
+    void waitForDrainedQueue();
+
     frmTerminal& m_window;
     Services& m_s;
     frmCancelSend& m_status;
     Crc32 m_crc;
+    bool m_running = false;
 };

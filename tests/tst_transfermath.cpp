@@ -1,0 +1,187 @@
+#include "Peer.h"
+#include "transfer/Crc32.h"
+#include "transfer/TransferMath.h"
+#include "transfer/frmCancelSend.h"
+
+#include <QtTest>
+
+using namespace transfermath;
+
+// The checksum and the arithmetic and texts of the transfers.
+class TestTransferMath : public QObject {
+    Q_OBJECT
+private slots:
+    void crcCheckValue() {
+        Crc32 c;
+        c.BuildCrc32Table(Crc32::kPolynomial);
+        c.preset();
+        c.UpdateCrc32(QByteArray("123456789"));
+        QCOMPARE(c.FormatCrc32(), QStringLiteral("CBF43926"));
+        QCOMPARE(c.reportLine(), QStringLiteral("CRC32: CBF43926"));
+    }
+
+    void crcOfNothing() {
+        Crc32 c;
+        c.preset();
+        c.UpdateCrc32(QByteArray());
+        QCOMPARE(c.FormatCrc32(), QStringLiteral("00000000"));
+    }
+
+    void crcEqualsZlib() {
+        Crc32 c;
+        c.BuildCrc32Table(Crc32::kPolynomial);
+        const QByteArray data = testImage(70000, 7);
+        for (qsizetype length : {1, 2, 7, 8, 9, 15, 16, 17, 255, 4096, 11264, 65537}) {
+            c.preset();
+            // Fed in uneven pieces, as chunks arrive.
+            for (qsizetype at = 0; at < length;) {
+                const qsizetype piece = qMin<qsizetype>(length - at, 1 + at % 13);
+                c.UpdateCrc32(data.constData() + at, piece);
+                at += piece;
+            }
+            QCOMPARE(c.FormatCrc32(), zlibCrc(data.left(length)));
+        }
+    }
+
+    void crcKeepsLeadingZerosUpperCase() {
+        // Find inputs whose checksums have a leading zero and a letter digit.
+        Crc32 c;
+        bool leadingZero = false;
+        bool letter = false;
+        for (int i = 0; i < 2000 && !(leadingZero && letter); ++i) {
+            c.preset();
+            c.UpdateCrc32(QByteArray::number(i));
+            const QString f = c.FormatCrc32();
+            QCOMPARE(f.size(), 8);
+            QCOMPARE(f, f.toUpper());
+            QCOMPARE(f, zlibCrc(QByteArray::number(i)));
+            leadingZero = leadingZero || f.startsWith(u'0');
+            letter = letter || f.contains(QRegularExpression(QStringLiteral("[A-F]")));
+        }
+        QVERIFY(leadingZero && letter);
+    }
+
+    void progressTitle_data() {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("0") << 0 << "Transfer Status     0%";
+        QTest::newRow("7") << 7 << "Transfer Status     7%";
+        QTest::newRow("100") << 100 << "Transfer Status   100%";
+    }
+    void progressTitle() {
+        QFETCH(int, percent);
+        QFETCH(QString, title);
+        QCOMPARE(frmCancelSend::progressTitle(percent), title);
+    }
+
+    void percentages_data() {
+        QTest::addColumn<double>("part");
+        QTest::addColumn<double>("whole");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("2.5 to 2") << 25.0 << 1000.0 << 2;
+        QTest::newRow("3.5 to 4") << 35.0 << 1000.0 << 4;
+        QTest::newRow("under a half") << 4.0 << 1000.0 << 0;
+        QTest::newRow("all") << 901120.0 << 901120.0 << 100;
+        QTest::newRow("beyond 2 GiB") << 3e9 << 6e9 << 50;
+    }
+    void percentages() {
+        QFETCH(double, part);
+        QFETCH(double, whole);
+        QFETCH(int, percent);
+        QCOMPARE(transfermath::percent(part, whole), percent);
+    }
+
+    void rangePercentages() {
+        QCOMPARE(rangePercent(11264 + 512, 11264, 22528), std::optional<int>(5)); // 511/11263
+        QCOMPARE(rangePercent(22528, 11264, 22528), std::optional<int>(100));
+        QCOMPARE(rangePercent(1, 0, 1), std::nullopt); // a single byte
+    }
+
+    void tracks_data() {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<qint64>("fileLength");
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<qint64>("end");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("whole image") << 0 << 79 << kAdfBytes << qint64(0) << kAdfBytes << false
+                                     << "( 901120 Bytes,  80 Tracks)";
+        QTest::newRow("one track") << 5 << 5 << kAdfBytes << qint64(56320) << qint64(67584)
+                                   << false << "( 11264 Bytes,  1 Tracks)";
+        QTest::newRow("past the end") << 78 << 85 << kAdfBytes << qint64(878592) << kAdfBytes
+                                      << true << "( 22528 Bytes,  8 Tracks)";
+        QTest::newRow("start beyond the end") << 90 << 95 << kAdfBytes << qint64(1013760)
+                                              << kAdfBytes << true << "(-112640 Bytes,  6 Tracks)";
+    }
+    void tracks() {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(qint64, fileLength);
+        QFETCH(qint64, start);
+        QFETCH(qint64, end);
+        QFETCH(bool, cut);
+        QFETCH(QString, label);
+        const TrackRange r = trackRange(first, last, fileLength);
+        QCOMPARE(r.start, start);
+        QCOMPARE(r.end, end);
+        QCOMPARE(r.cut, cut);
+        QCOMPARE(rangeSizeLabel(r.end - r.start, r.tracks), label);
+    }
+
+    void trackBoxes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("plain") << "79" << 79;
+        QTest::newRow("blank first") << " 7" << 7;
+        QTest::newRow("word") << "ab" << 0;
+    }
+    void trackBoxes() {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        QCOMPARE(trackValue(text), value);
+    }
+
+    void sizeLabels() {
+        QCOMPARE(sendSizeLabel(901120), QStringLiteral("( 901120 Bytes)"));
+        QCOMPARE(sendSizeLabel(0), QStringLiteral("( 0 Bytes)"));
+    }
+
+    void hex_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("hex");
+        QTest::newRow("none") << QByteArray() << "";
+        QTest::newRow("CR LF A") << QByteArray("\r\nA") << "0D 0A 41 ";
+        QTest::newRow("ends") << QByteArray("\x00\xFF", 2) << "00 FF ";
+    }
+    void hex() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, hex);
+        QCOMPARE(BytesToHex(bytes), hex);
+    }
+
+    void receiveSizes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("image") << "901120 bytes" << int(ReceiveSize::Bytes) << qint64(901120);
+        QTest::newRow("rounded") << "700.5" << int(ReceiveSize::Bytes) << qint64(700);
+        QTest::newRow("until") << "until cancelled" << int(ReceiveSize::UntilCancelled) << qint64(0);
+        QTest::newRow("empty") << "" << int(ReceiveSize::UntilCancelled) << qint64(0);
+        QTest::newRow("negative") << "-5" << int(ReceiveSize::Negative) << qint64(0);
+        QTest::newRow("twelve digits") << "123456789012" << int(ReceiveSize::TooLarge) << qint64(0);
+        QTest::newRow("largest") << "2147483647" << int(ReceiveSize::Bytes) << qint64(2147483647);
+    }
+    void receiveSizes() {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(qint64, bytes);
+        const ReceiveSize s = parseReceiveSize(text);
+        QCOMPARE(int(s.kind), kind);
+        QCOMPARE(s.bytes, bytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransferMath)
+#include "tst_transfermath.moc"

@@ -1,0 +1,269 @@
+// ferrypeer: the other end of the line for trying Trackferry without an Amiga, and
+// for checking a cable. It receives a stated number of bytes into a file, or sends a
+// file raw, and prints the CRC-32 of what passed, as the Amiga side would show it.
+//
+//   ferrypeer [--pty | --device PATH [--speed BPS]] receive COUNT FILE [--timeout S]
+//   ferrypeer [--pty | --device PATH [--speed BPS]] send FILE [--rate BYTES_PER_S]
+//             [--stop-after N] [--extra N] [--pieces SEED] [--delay MS] [--hang-up-after N]
+//             [--linger MS]
+//
+// --pty makes a pseudo-terminal and prints "PTY <path>" for the program to open.
+// With --device the port is set raw, 8 data bits, no parity, one stop bit.
+#include <zlib.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <random>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "ferrypeer: %s\n", why.c_str());
+    std::exit(2);
+}
+
+speed_t speedConstant(long bps) {
+    switch (bps) {
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    default: fail("unsupported speed " + std::to_string(bps));
+    }
+}
+
+void makeRaw(int fd, long bps) {
+    termios t{};
+    if (tcgetattr(fd, &t) != 0)
+        fail("not a terminal device");
+    cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    if (bps > 0) {
+        cfsetispeed(&t, speedConstant(bps));
+        cfsetospeed(&t, speedConstant(bps));
+    }
+    tcsetattr(fd, TCSANOW, &t);
+}
+
+struct Line {
+    int fd = -1;
+    int slaveKeeper = -1; // holds the pty open while the program has not opened it yet
+};
+
+// A pseudo-terminal for the program to open. When sending, the peer waits until the
+// program has opened it, so nothing is sent into a line nobody listens to.
+Line openLine(bool pty, const std::string& device, long bps, bool waitForOpen) {
+    Line line;
+    if (pty) {
+        line.fd = posix_openpt(O_RDWR | O_NOCTTY);
+        if (line.fd < 0 || grantpt(line.fd) != 0 || unlockpt(line.fd) != 0)
+            fail("cannot make a pseudo-terminal");
+        const char* name = ptsname(line.fd);
+        const int slave = open(name, O_RDWR | O_NOCTTY);
+        makeRaw(slave, 0);
+        std::printf("PTY %s\n", name);
+        std::fflush(stdout);
+        if (!waitForOpen) {
+            line.slaveKeeper = slave; // no hang-up while the program reopens the port
+            return line;
+        }
+        close(slave);
+        for (;;) {
+            pollfd p{line.fd, POLLOUT, 0};
+            poll(&p, 1, 20);
+            if (!(p.revents & POLLHUP))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return line;
+    }
+    line.fd = open(device.c_str(), O_RDWR | O_NOCTTY);
+    if (line.fd < 0)
+        fail(device + ": " + std::strerror(errno));
+    makeRaw(line.fd, bps);
+    return line;
+}
+
+void printCrc(uLong crc, long long count) {
+    std::printf("CRC32: %08lX\n%lld bytes\n", crc, count);
+    std::fflush(stdout);
+}
+
+int receive(const Line& line, long long count, const std::string& path, int timeoutS) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        fail(path + ": " + std::strerror(errno));
+    uLong crc = crc32(0L, Z_NULL, 0);
+    long long got = 0;
+    std::vector<char> buffer(65536);
+    auto last = Clock::now();
+    while (got < count) {
+        pollfd p{line.fd, POLLIN, 0};
+        poll(&p, 1, 200);
+        const ssize_t n = read(line.fd, buffer.data(),
+                               size_t(std::min<long long>(buffer.size(), count - got)));
+        if (n > 0) {
+            std::fwrite(buffer.data(), 1, size_t(n), out);
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), uInt(n));
+            got += n;
+            last = Clock::now();
+            continue;
+        }
+        if (Clock::now() - last > std::chrono::seconds(timeoutS)) {
+            std::fprintf(stderr, "ferrypeer: timed out after %lld of %lld bytes\n", got, count);
+            break;
+        }
+    }
+    std::fclose(out);
+    printCrc(crc, got);
+    return got == count ? 0 : 1;
+}
+
+struct SendOptions {
+    long rate = 0;
+    long long stopAfter = -1;
+    long long extra = 0;
+    long long hangUpAfter = -1;
+    unsigned pieces = 0;
+    long delayMs = 0;
+    long lingerMs = 300;
+};
+
+int send(Line& line, const std::string& path, const SendOptions& o) {
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        fail(path + ": " + std::strerror(errno));
+    std::vector<char> data;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        data.insert(data.end(), buffer, buffer + n);
+    std::fclose(in);
+    if (o.stopAfter >= 0 && size_t(o.stopAfter) < data.size())
+        data.resize(size_t(o.stopAfter));
+    for (long long i = 0; i < o.extra; ++i)
+        data.push_back(char(0xA0 + i % 16));
+    if (o.delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(o.delayMs));
+
+    std::mt19937 random(o.pieces);
+    const auto start = Clock::now();
+    size_t sent = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    while (sent < data.size()) {
+        if (o.hangUpAfter >= 0 && sent >= size_t(o.hangUpAfter))
+            break;
+        size_t piece = data.size() - sent;
+        if (o.pieces)
+            piece = std::min<size_t>(piece, 1 + random() % 3000);
+        if (o.rate > 0) {
+            piece = std::min<size_t>(piece, size_t(std::max<long>(1, o.rate / 100)));
+            const double due = double(sent) / double(o.rate);
+            const double now = std::chrono::duration<double>(Clock::now() - start).count();
+            if (due > now)
+                std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
+        }
+        if (o.hangUpAfter >= 0)
+            piece = std::min<size_t>(piece, size_t(o.hangUpAfter) - sent);
+        const ssize_t w = write(line.fd, data.data() + sent, piece);
+        if (w < 0) {
+            if (errno == EAGAIN || errno == EINTR)
+                continue;
+            fail(std::string("write: ") + std::strerror(errno));
+        }
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data() + sent), uInt(w));
+        sent += size_t(w);
+        if (o.pieces)
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+    }
+    if (o.hangUpAfter < 0)
+        tcdrain(line.fd);
+    printCrc(crc, (long long)sent);
+    if (o.hangUpAfter >= 0) {
+        close(line.fd); // the program sees the line go away
+        line.fd = -1;
+        if (line.slaveKeeper >= 0)
+            close(line.slaveKeeper);
+        line.slaveKeeper = -1;
+        return 0;
+    }
+    // Keep the line open a while so the reader gets the tail before the hang-up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(o.lingerMs));
+    return 0;
+}
+
+long long number(const char* text) {
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (!end || *end)
+        fail(std::string("not a number: ") + text);
+    return v;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    bool pty = false;
+    std::string device;
+    long bps = 0;
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-'; ++i) {
+        const std::string a = argv[i];
+        if (a == "--pty")
+            pty = true;
+        else if (a == "--device" && i + 1 < argc)
+            device = argv[++i];
+        else if (a == "--speed" && i + 1 < argc)
+            bps = long(number(argv[++i]));
+        else
+            fail("unknown option " + a);
+    }
+    if (!pty && device.empty())
+        fail("give --pty or --device PATH");
+    if (i >= argc)
+        fail("give a command: receive COUNT FILE, or send FILE");
+    const std::string command = argv[i++];
+    Line line = openLine(pty, device, bps, command == "send");
+    if (command == "receive" && i + 1 < argc) {
+        const long long count = number(argv[i]);
+        const std::string path = argv[i + 1];
+        int timeout = 10;
+        for (int j = i + 2; j + 1 < argc; j += 2) {
+            if (std::string(argv[j]) == "--timeout")
+                timeout = int(number(argv[j + 1]));
+        }
+        return receive(line, count, path, timeout);
+    }
+    if (command == "send" && i < argc) {
+        const std::string path = argv[i];
+        SendOptions o;
+        for (int j = i + 1; j < argc; ++j) {
+            const std::string a = argv[j];
+            if (j + 1 >= argc)
+                fail("missing value for " + a);
+            const long long v = number(argv[++j]);
+            if (a == "--rate") o.rate = long(v);
+            else if (a == "--stop-after") o.stopAfter = v;
+            else if (a == "--extra") o.extra = v;
+            else if (a == "--pieces") o.pieces = unsigned(v);
+            else if (a == "--delay") o.delayMs = long(v);
+            else if (a == "--hang-up-after") o.hangUpAfter = v;
+            else if (a == "--linger") o.lingerMs = long(v);
+            else fail("unknown option " + a);
+        }
+        return send(line, path, o);
+    }
+    fail("unknown command " + command);
+}
