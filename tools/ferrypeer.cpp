@@ -3,6 +3,7 @@
 // file raw, and prints the CRC-32 of what passed, as the Amiga side would show it.
 //
 //   ferrypeer [--pty | --device PATH [--speed BPS]] receive COUNT FILE [--timeout S]
+//             [--linger MS]
 //   ferrypeer [--pty | --device PATH [--speed BPS]] send FILE [--rate BYTES_PER_S]
 //             [--stop-after N] [--extra N] [--pieces SEED] [--delay MS] [--hang-up-after N]
 //             [--linger MS]
@@ -102,7 +103,8 @@ void printCrc(uLong crc, long long count) {
     std::fflush(stdout);
 }
 
-int receive(const Line& line, long long count, const std::string& path, int timeoutS) {
+int receive(const Line& line, long long count, const std::string& path, int timeoutS,
+            long lingerMs) {
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out)
         fail(path + ": " + std::strerror(errno));
@@ -129,6 +131,8 @@ int receive(const Line& line, long long count, const std::string& path, int time
     }
     std::fclose(out);
     printCrc(crc, got);
+    // Stay on the line a moment, so the program does not see a hang-up right away.
+    std::this_thread::sleep_for(std::chrono::milliseconds(lingerMs));
     return got == count ? 0 : 1;
 }
 
@@ -240,11 +244,16 @@ int main(int argc, char** argv) {
         const long long count = number(argv[i]);
         const std::string path = argv[i + 1];
         int timeout = 10;
+        long linger = 1000;
         for (int j = i + 2; j + 1 < argc; j += 2) {
             if (std::string(argv[j]) == "--timeout")
                 timeout = int(number(argv[j + 1]));
+            else if (std::string(argv[j]) == "--linger")
+                linger = long(number(argv[j + 1]));
+            else
+                fail(std::string("unknown option ") + argv[j]);
         }
-        return receive(line, count, path, timeout);
+        return receive(line, count, path, timeout, linger);
     }
     if (command == "send" && i < argc) {
         const std::string path = argv[i];

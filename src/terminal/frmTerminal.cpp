@@ -65,8 +65,16 @@ frmTerminal::frmTerminal(Services services, QWidget* parent)
     MSComm& comm = m_s.comm;
     connect(&comm, &MSComm::OnComm, this, &frmTerminal::MSComm1_OnComm);
     connect(&comm, &MSComm::activity, &m_s.state.wake, &WakeSource::poke);
-    // Reported from the event loop, never from inside the I/O call that noticed it.
-    connect(&comm, &MSComm::deviceLost, this, &frmTerminal::onDeviceLost, Qt::QueuedConnection);
+    // Reported from the event loop, never from inside the I/O call that noticed it; a
+    // transfer running at that moment reports the failure in its own closing steps.
+    connect(&comm, &MSComm::deviceLost, this, [this](const QString& description) {
+        const bool reportedByTransfer = m_transfers && m_transfers->running();
+        QMetaObject::invokeMethod(
+            this, [this, description, reportedByTransfer] {
+                onDeviceLost(description, reportedByTransfer);
+            },
+            Qt::QueuedConnection);
+    });
 
     m_statusWindow = std::make_unique<frmCancelSend>(m_s.state);
     m_transfers = std::make_unique<Transfers>(*this, m_s, *m_statusWindow);
@@ -457,10 +465,9 @@ void frmTerminal::showPortState() {
     }
 }
 
-void frmTerminal::onDeviceLost(const QString& description) {
+void frmTerminal::onDeviceLost(const QString& description, bool reportedByTransfer) {
     showPortState();
-    // A running transfer reports the failure in its own closing steps.
-    if (m_s.state.TransferCancel && !m_s.state.ReceiveBusy)
+    if (!reportedByTransfer && !m_ended)
         m_s.prompts.warning(description);
 }
 

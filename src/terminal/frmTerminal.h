@@ -131,7 +131,7 @@ private:
     void labelControls(qint32 languageOffset);
     void layoutControls();
     void showPortState();
-    void onDeviceLost(const QString& description);
+    void onDeviceLost(const QString& description, bool reportedByTransfer);
     void typeLocally(QChar code);
     void End();
 

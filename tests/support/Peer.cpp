@@ -28,12 +28,19 @@ Peer::~Peer() {
 bool Peer::finish(int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
-    // Keep the program's events running: it may still be moving bytes.
-    while (m_process.state() != QProcess::NotRunning && timer.elapsed() < timeoutMs) {
+    QByteArray output;
+    // Until the tool has reported its count (it may then stay on the line a while),
+    // keeping the program's events running: it may still be moving bytes.
+    while (!output.contains(" bytes\n") && timer.elapsed() < timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        m_process.waitForFinished(10);
+        m_process.waitForReadyRead(10);
+        output += m_process.readAllStandardOutput();
+        if (m_process.state() == QProcess::NotRunning) {
+            output += m_process.readAllStandardOutput();
+            break;
+        }
     }
-    const QStringList lines = QString::fromLocal8Bit(m_process.readAllStandardOutput()).split(u'\n');
+    const QStringList lines = QString::fromLocal8Bit(output).split(u'\n');
     for (const QString& l : lines) {
         if (l.startsWith(QStringLiteral("CRC32: ")))
             m_crc = l.mid(7).trimmed();
@@ -41,7 +48,7 @@ bool Peer::finish(int timeoutMs) {
             m_count = l.section(u' ', 0, 0).toLongLong();
     }
     m_errors = QString::fromLocal8Bit(m_process.readAllStandardError());
-    return m_process.state() == QProcess::NotRunning;
+    return m_count >= 0;
 }
 
 QString zlibCrc(const QByteArray& bytes) {

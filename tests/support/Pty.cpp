@@ -49,12 +49,16 @@ QByteArray PtyPair::read(qsizetype count, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     char buffer[65536];
-    while (out.size() < count && timer.elapsed() < timeoutMs) {
-        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+    // At least one read, also with no time to wait.
+    for (bool first = true; out.size() < count && (first || timer.elapsed() < timeoutMs);
+         first = false) {
+        const ssize_t n = ::read(m_master, buffer, size_t(qMin<qsizetype>(sizeof buffer, count - out.size())));
         if (n > 0) {
             out.append(buffer, n);
             continue;
         }
+        if (timeoutMs == 0)
+            break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         pollfd p{m_master, POLLIN, 0};
         ::poll(&p, 1, 2);

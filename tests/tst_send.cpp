@@ -1,0 +1,314 @@
+#include "TransferFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+// Sending through the real serial component over pseudo-terminals: every byte and
+// every reported checksum checked against the source and zlib.
+class TestSend : public QObject {
+    Q_OBJECT
+
+    // Sends `image` whole through a ferrypeer on the other end.
+    static void sendWhole(const QByteArray& image, const QString& settings = {}) {
+        TransferFixture f;
+        const QString source = f.file(QStringLiteral("disk.adf"));
+        writeWholeFile(source, image);
+        Peer peer({QStringLiteral("receive"), QString::number(image.size()),
+                   f.file(QStringLiteral("got.adf"))});
+        QVERIFY(!peer.ptyPath().isEmpty());
+        if (!settings.isEmpty())
+            f.set(QStringLiteral("Settings"), settings);
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        QVERIFY(f.comm->PortOpen());
+        f.prompts.files.push_back({false, source});
+        f.prompts.answers.push_back(MsgResult::No); // send another file?
+        w.transfers().SendWholeFile();
+        QVERIFY(peer.finish());
+        QCOMPARE(f.prompts.unexpected, 0);
+        QCOMPARE(readWholeFile(f.file(QStringLiteral("got.adf"))), image);
+        QCOMPARE(peer.crc(), zlibCrc(image));
+
+        const QString t = f.terminal();
+        const QString header = QStringLiteral("SENDING '") + source + QStringLiteral("' at ") +
+                               f.comm->Settings() + QStringLiteral(" None\r\n");
+        QVERIFY2(t.contains(header), qPrintable(t));
+        QVERIFY(t.contains(QStringLiteral("100% sent!\r\nTransfer time = ")));
+        QVERIFY(QRegularExpression(QStringLiteral("Transfer time = \\d\\d:\\d\\d:\\d\\d for '") +
+                                   QRegularExpression::escape(source) + u'\'')
+                    .match(t)
+                    .hasMatch());
+        QVERIFY(t.endsWith(QStringLiteral("CRC32: ") + zlibCrc(image) + QStringLiteral("\r\n\r\n")));
+        // The repeat question, then everything back as it was.
+        const MessageRequest& q = f.prompts.asked.last().request;
+        QCOMPARE(q.text, QStringLiteral("Send another file?"));
+        QCOMPARE(q.title, QStringLiteral("Yes to repeat, No to exit"));
+        QVERIFY(w.Send->isEnabled());
+        QVERIFY(w.toolButton("Properties")->isEnabled());
+        QVERIFY(f.state.TransferCancel);
+        QVERIFY(!w.statusWindow()->isVisible());
+        QCOMPARE(w.statusWindow()->windowTitle(), frmCancelSend::progressTitle(image.isEmpty() ? 0 : 100));
+    }
+
+private slots:
+    void wholeImage() { sendWhole(testImage(901120)); }
+    void wholeImageFast() { sendWhole(testImage(901120, 3), QStringLiteral("115200,n,8,1")); }
+    void emptyFile() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        const QString source = f.file(QStringLiteral("empty.adf"));
+        writeWholeFile(source, QByteArray());
+        f.prompts.files.push_back({false, source});
+        f.prompts.answers.push_back(MsgResult::No);
+        w.transfers().SendWholeFile();
+        QCOMPARE(pty.readAvailable(50), QByteArray());
+        QVERIFY2(f.terminal().endsWith(QStringLiteral("100% sent!\r\nTransfer time = 00:00:00 for '") +
+                                       source + QStringLiteral("'\r\nCRC32: 00000000\r\n\r\n")),
+                 qPrintable(f.terminal()));
+        QCOMPARE(w.statusWindow()->Label2->text(), QStringLiteral("( 0 Bytes)"));
+    }
+    void exactMultipleOfChunk() { sendWhole(testImage(512 * 7, 4)); } // 9600 bit/s: 512 a chunk
+
+    void startsWithoutLeadingLineBreak() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        w.AppendToTerminal(QStringLiteral("prompt>"));
+        const QString source = f.file(QStringLiteral("small.bin"));
+        writeWholeFile(source, "abc");
+        f.prompts.files.push_back({false, source});
+        f.prompts.answers.push_back(MsgResult::No);
+        w.transfers().SendWholeFile();
+        QCOMPARE(pty.read(3), QByteArray("abc"));
+        QVERIFY(QRegularExpression(QStringLiteral("^prompt>[^\\r\\n]+, [^\\r\\n]+\\r\\nSENDING '"))
+                    .match(f.terminal())
+                    .hasMatch());
+    }
+
+    void cancelInTheMiddle() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        const QByteArray image = testImage(901120, 5);
+        const QString source = f.file(QStringLiteral("disk.adf"));
+        writeWholeFile(source, image);
+        f.os.stuckOutput = 100; // the line holds the first chunk (flow control)
+        f.prompts.files.push_back({false, source});
+        f.prompts.answers.push_back(MsgResult::No);
+        f.cancelWhen([&] { return w.statusWindow()->isVisible(); });
+        w.transfers().SendWholeFile();
+        const QString t = f.terminal();
+        QVERIFY2(t.contains(QStringLiteral("Transfer cancelled!\r\nTransfer time")), qPrintable(t));
+        // The checksum covers the one chunk handed to the port.
+        QVERIFY(t.contains(QStringLiteral("CRC32: ") + zlibCrc(image.left(512))));
+        f.os.stuckOutput = -1;
+        QCOMPARE(f.comm->OutBufferCount(), 0);
+        const QByteArray arrived = pty.readAvailable(100);
+        QVERIFY(arrived.size() <= 512); // nothing after the cancel
+        QCOMPARE(arrived, image.left(arrived.size()));
+        QVERIFY(w.Send->isEnabled());
+    }
+
+    void fileNotFoundAsksAgain() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        f.prompts.files.push_back({false, f.file(QStringLiteral("missing.adf"))});
+        f.prompts.answers.push_back(MsgResult::Ok);
+        f.prompts.files.push_back({true, {}}); // then cancelled: quiet end
+        w.transfers().SendWholeFile();
+        QCOMPARE(f.prompts.messageTexts(),
+                 QStringList{f.file(QStringLiteral("missing.adf")) + QStringLiteral(" not found!")});
+        QCOMPARE(f.prompts.fileRequests.size(), 2);
+        QCOMPARE(f.prompts.fileRequests[0].title, QStringLiteral("Send ADF File"));
+        QVERIFY(f.terminal().isEmpty());
+        QVERIFY(w.Send->isEnabled());
+        QVERIFY(w.toolButton("SendFile")->isEnabled());
+    }
+
+    void peerVanishes() {
+        TransferFixture f;
+        const QByteArray image = testImage(901120, 6);
+        const QString source = f.file(QStringLiteral("disk.adf"));
+        writeWholeFile(source, image);
+        // The other end takes 100000 bytes and goes away.
+        Peer peer({QStringLiteral("receive"), QStringLiteral("100000"),
+                   f.file(QStringLiteral("part.adf"))});
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        f.prompts.files.push_back({false, source});
+        f.prompts.answers.push_back(MsgResult::Ok); // the failure
+        f.prompts.answers.push_back(MsgResult::No); // send another?
+        w.transfers().SendWholeFile();
+        QVERIFY(peer.finish());
+        QCOMPARE(f.prompts.asked.size(), 2);
+        const QString failure = f.prompts.asked.first().request.text;
+        QVERIFY2(failure.contains(QStringLiteral("hung up")) || failure.contains(QStringLiteral("error")),
+                 qPrintable(failure));
+        QVERIFY(f.terminal().contains(QStringLiteral("Transfer cancelled!")));
+        QVERIFY(!f.comm->PortOpen());
+        QVERIFY(!w.Send->isEnabled()); // the port is gone
+        QVERIFY(w.toolButton("Properties")->isEnabled());
+    }
+
+    void thirdPartyReader() {
+        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+            QSKIP("socat is not installed");
+        TransferFixture f;
+        const QString link = f.file(QStringLiteral("socat-pty"));
+        const QString out = f.file(QStringLiteral("socat.adf"));
+        QProcess socat;
+        socat.start(QStringLiteral("socat"),
+                    {QStringLiteral("-u"), QStringLiteral("PTY,raw,echo=0,link=") + link,
+                     QStringLiteral("CREATE:") + out});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(link), 5000);
+        const QByteArray image = testImage(901120, 8);
+        const QString source = f.file(QStringLiteral("disk.adf"));
+        writeWholeFile(source, image);
+        frmTerminal& w = f.openOn(link);
+        QVERIFY(f.comm->PortOpen());
+        f.prompts.files.push_back({false, source});
+        f.prompts.answers.push_back(MsgResult::No);
+        w.transfers().SendWholeFile();
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(out).size(), qint64(image.size()), 10000);
+        QCOMPARE(readWholeFile(out), image);
+        socat.terminate();
+        socat.waitForFinished(5000);
+        QVERIFY(f.terminal().contains(QStringLiteral("CRC32: ") + zlibCrc(image)));
+    }
+
+    void ranges_data() {
+        QTest::addColumn<qint64>("fileSize");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<MsgResult>("adfAnswer"); // only asked for a non-standard size
+        QTest::addColumn<qint64>("sentFrom");
+        QTest::addColumn<qint64>("sentTo");
+        QTest::addColumn<QString>("lines"); // expected in the terminal, in order, | separated
+        QTest::newRow("0-79 is the whole image")
+            << qint64(901120) << "0" << "79" << MsgResult::Yes << qint64(0) << qint64(901120)
+            << "SENDING|from track 0 to 79\r\n|100% sent!";
+        QTest::newRow("single track") << qint64(901120) << "5" << "5" << MsgResult::Yes
+                                      << qint64(5 * 11264) << qint64(6 * 11264)
+                                      << "from track 5 to 5\r\n|100% sent!";
+        QTest::newRow("78-85 cut at the end")
+            << qint64(901120) << "78" << "85" << MsgResult::Yes << qint64(78 * 11264)
+            << qint64(901120)
+            << "Too many tracks! Sending until end of file.\r\n|SENDING|from track 78 to 85\r\n|100% sent!";
+        QTest::newRow("empty box is track 0")
+            << qint64(901120) << "" << "0" << MsgResult::Yes << qint64(0) << qint64(11264)
+            << "from track 0 to 0\r\n";
+        QTest::newRow("non-ADF answered Yes")
+            << qint64(30000) << "1" << "1" << MsgResult::Yes << qint64(11264) << qint64(22528)
+            << "from track 1 to 1\r\n|100% sent!";
+        QTest::newRow("non-ADF answered No")
+            << qint64(30000) << "1" << "5" << MsgResult::No << qint64(0) << qint64(0)
+            << "Too many tracks!|SENDING|from track 1 to 5\r\n|Transfer cancelled!|CRC32: 00000000";
+    }
+    void ranges() {
+        QFETCH(qint64, fileSize);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(MsgResult, adfAnswer);
+        QFETCH(qint64, sentFrom);
+        QFETCH(qint64, sentTo);
+        QFETCH(QString, lines);
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        const QByteArray image = testImage(fileSize, 9);
+        const QString source = f.file(QStringLiteral("image.adf"));
+        writeWholeFile(source, image);
+        w.Checktrack->setChecked(true);
+        w.Starttrack->setText(first);
+        w.Endtrack->setText(last);
+        f.prompts.files.push_back({false, source});
+        if (fileSize != 901120)
+            f.prompts.answers.push_back(adfAnswer);
+        const QByteArray expected = image.mid(sentFrom, sentTo - sentFrom);
+        QByteArray arrived;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&] { arrived += pty.readAvailable(0); });
+        reader.start(1);
+        w.Send->click(); // ticked: the track range
+        arrived += pty.read(expected.size() - arrived.size(), 5000);
+        arrived += pty.readAvailable(50);
+        QCOMPARE(f.prompts.unexpected, 0);
+        QCOMPARE(arrived.size(), expected.size());
+        QVERIFY(arrived == expected);
+        const QString t = f.terminal();
+        qsizetype at = 0;
+        for (const QString& line : lines.split(u'|')) {
+            const qsizetype found = t.indexOf(line, at);
+            QVERIFY2(found >= 0, qPrintable(line + QStringLiteral(" in ") + t));
+            at = found + line.size();
+        }
+        QVERIFY(t.endsWith(QStringLiteral("CRC32: ") + zlibCrc(expected) + QStringLiteral("\r\n\r\n")));
+        // No repeat question for a range.
+        QVERIFY(!f.prompts.messageTexts().contains(QStringLiteral("Send another file?")));
+        QVERIFY(w.Send->isEnabled());
+        QCOMPARE(w.Starttrack->text(), first);
+    }
+
+    void rangeSizeLine() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        const QString source = f.file(QStringLiteral("image.adf"));
+        writeWholeFile(source, testImage(901120, 10));
+        w.Checktrack->setChecked(true);
+        w.Starttrack->setText(QStringLiteral("78"));
+        w.Endtrack->setText(QStringLiteral("85"));
+        f.prompts.files.push_back({false, source});
+        QString label;
+        f.cancelWhen([&] {
+            label = w.statusWindow()->Label2->text();
+            return w.statusWindow()->isVisible();
+        });
+        f.os.stuckOutput = 1;
+        w.Send->click();
+        QCOMPARE(label, QStringLiteral("( 22528 Bytes,  8 Tracks)"));
+        QCOMPARE(w.statusWindow()->Label1->text(), QStringLiteral("Transmitting File - image.adf"));
+    }
+
+    void checkTracks() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        w.Checktrack->setChecked(true);
+        w.Starttrack->setText(QStringLiteral("9"));
+        w.Endtrack->setText(QStringLiteral("3"));
+        w.Send->click();
+        QCOMPARE(f.terminal(), QStringLiteral("Check tracks!\r\n"));
+        QVERIFY(f.prompts.fileRequests.isEmpty());
+        w.Starttrack->setText(QStringLiteral("-4"));
+        QCOMPARE(w.Starttrack->text(), QStringLiteral("0")); // negative replaced at once
+    }
+
+    void rangeBeyondTheFile() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        const QString source = f.file(QStringLiteral("image.adf"));
+        writeWholeFile(source, testImage(901120, 11));
+        w.Checktrack->setChecked(true);
+        w.Starttrack->setText(QStringLiteral("90"));
+        w.Endtrack->setText(QStringLiteral("95"));
+        f.prompts.files.push_back({false, source});
+        w.Send->click();
+        const QString t = f.terminal();
+        QVERIFY2(t.contains(QStringLiteral("Nothing to send: track 90 starts beyond the end of the file")),
+                 qPrintable(t));
+        QVERIFY(!t.contains(QStringLiteral("100% sent!")));
+        QCOMPARE(pty.readAvailable(50), QByteArray());
+        QVERIFY(f.state.TransferCancel);
+        QVERIFY(w.Send->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestSend)
+#include "tst_send.moc"
