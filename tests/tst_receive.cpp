@@ -1,0 +1,315 @@
+#include "TransferFixture.h"
+#include "serial/CommEvents.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+
+// Receiving through the real serial component over pseudo-terminals: the file holds
+// exactly the stated bytes, and the reported checksum is zlib's.
+class TestReceive : public QObject {
+    Q_OBJECT
+
+    static QString report(const QString& terminal) {
+        const qsizetype at = terminal.indexOf(QStringLiteral("RECEIVING '"));
+        return at < 0 ? terminal : terminal.mid(at);
+    }
+
+private slots:
+    void wholeImageInUnevenPieces() {
+        TransferFixture f;
+        const QByteArray image = testImage(901120, 21);
+        const QString source = f.file(QStringLiteral("amiga.adf"));
+        writeWholeFile(source, image);
+        Peer peer({QStringLiteral("send"), source, QStringLiteral("--pieces"), QStringLiteral("5"),
+                   QStringLiteral("--linger"), QStringLiteral("3000")});
+        QVERIFY(!peer.ptyPath().isEmpty());
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        const QString target = f.file(QStringLiteral("disk1.adf"));
+        f.prompts.files.push_back({false, target});
+        f.prompts.answers.push_back(MsgResult::No); // receive another?
+        w.transfers().ReceiveFile();
+        QVERIFY(peer.finish());
+        QCOMPARE(f.prompts.unexpected, 0);
+        QCOMPARE(readWholeFile(target), image);
+        const QString r = report(f.terminal());
+        QVERIFY2(r.startsWith(QStringLiteral("RECEIVING '") + target + QStringLiteral("' at 9600,n,8,1 None\r\n")),
+                 qPrintable(r));
+        QVERIFY(r.contains(QStringLiteral("100% received! (901120 Bytes)\r\nTransfer time = ")));
+        QVERIFY(r.endsWith(QStringLiteral("'\r\nCRC32: ") + zlibCrc(image) + QStringLiteral("\r\n\r\n")));
+        QCOMPARE(peer.crc(), zlibCrc(image));
+        QCOMPARE(w.statusWindow()->Label2->text(), QStringLiteral("( 901120 Bytes)"));
+        QCOMPARE(w.statusWindow()->Label1->text(), QStringLiteral("Receive File - disk1.adf"));
+        QCOMPARE(w.statusWindow()->windowTitle(), frmCancelSend::progressTitle(100));
+        const FileRequest& dialog = f.prompts.fileRequests.first();
+        QVERIFY(dialog.save);
+        QCOMPARE(dialog.title, QStringLiteral("Receive File"));
+        QCOMPARE(dialog.nameFilters.size(), 3);
+        QCOMPARE(f.prompts.asked.last().request.text, QStringLiteral("Receive another file?"));
+        QVERIFY(!f.state.ReceiveBusy);
+        QVERIFY(f.state.TransferCancel);
+        QCOMPARE(f.comm->InputLen(), 0);
+        QVERIFY(w.Receive->isEnabled());
+        QVERIFY(w.toolButton("Properties")->isEnabled());
+    }
+
+    void smallFileInOneRead() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        w.Filecombo->setEditText(QStringLiteral("700"));
+        const QString target = f.file(QStringLiteral("small.bin"));
+        f.prompts.files.push_back({false, target});
+        f.prompts.answers.push_back(MsgResult::No);
+        const QByteArray data = testImage(700, 22);
+        int progressAfter699 = -1;
+        // 699 bytes arrive first: nothing is read until all 700 wait.
+        QTimer::singleShot(20, [&] { pty.write(data.left(699)); });
+        QTimer::singleShot(150, [&] {
+            progressAfter699 = w.statusWindow()->ProgressBar1->value();
+            pty.write(data.mid(699));
+        });
+        w.transfers().ReceiveFile();
+        QCOMPARE(progressAfter699, 0); // no read yet after 699 bytes
+        QCOMPARE(readWholeFile(target), data);
+        QVERIFY(f.terminal().contains(QStringLiteral("100% received! (700 Bytes)")));
+    }
+
+    void moreThanStated() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        w.Filecombo->setEditText(QStringLiteral("1000 bytes"));
+        const QString target = f.file(QStringLiteral("extra.bin"));
+        f.prompts.files.push_back({false, target});
+        f.prompts.answers.push_back(MsgResult::Ok); // the leftover warning
+        f.prompts.answers.push_back(MsgResult::No);
+        const QByteArray data = testImage(1100, 23);
+        QTimer::singleShot(20, [&] { pty.write(data); });
+        w.transfers().ReceiveFile();
+        QCOMPARE(readWholeFile(target), data.left(1000));
+        const MessageRequest& warning = f.prompts.asked.first().request;
+        QCOMPARE(warning.text, QStringLiteral("There is still data in the buffer (at least 100 "
+                                              "bytes)!\r\nIt is recommended to receive the file again."));
+        QCOMPARE(warning.title, QStringLiteral("Warning!"));
+        QString hex;
+        for (char c : data.mid(1000))
+            hex += QStringLiteral("%1 ").arg(quint8(c), 2, 16, QChar(u'0')).toUpper();
+        QVERIFY2(f.terminal().endsWith(QStringLiteral("CRC32: ") + zlibCrc(data.left(1000)) +
+                                       QStringLiteral("\r\nHEX: ") + hex + QStringLiteral("\r\n\r\n")),
+                 qPrintable(f.terminal()));
+        QCOMPARE(f.comm->InBufferCount(), 0); // consumed by the HEX line
+    }
+
+    void untilCancelled() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        w.Filecombo->setEditText(QStringLiteral("until cancelled"));
+        const QString target = f.file(QStringLiteral("stream.bin"));
+        f.prompts.files.push_back({false, target});
+        f.prompts.answers.push_back(MsgResult::No);
+        const QByteArray data = testImage(5000, 24);
+        QList<int> bar;
+        QObject::connect(w.statusWindow()->ProgressBar1, &QProgressBar::valueChanged,
+                         [&](int v) { bar << v; });
+        QTimer::singleShot(20, [&] { pty.write(data.left(3000)); });
+        QTimer::singleShot(120, [&] { pty.write(data.mid(3000)); });
+        f.cancelWhen([&] { return QFileInfo(target).size() == data.size(); });
+        w.transfers().ReceiveFile();
+        QCOMPARE(readWholeFile(target), data);
+        QCOMPARE(w.Filecombo->currentText(), QStringLiteral("until cancelled"));
+        QCOMPARE(w.statusWindow()->Label2->text(), QStringLiteral("until cancelled"));
+        QVERIFY(f.terminal().contains(QStringLiteral("Transfer cancelled! (5000 Bytes received)\r\n")));
+        QVERIFY(f.terminal().contains(QStringLiteral("CRC32: ") + zlibCrc(data)));
+        QVERIFY(!bar.isEmpty());
+        for (int i = 1; i < bar.size(); ++i) // the bar cycles in steps of 2
+            QVERIFY(bar[i] == 0 || bar[i] == bar[i - 1] + 2 || bar[i - 1] == 0);
+    }
+
+    void cancelBeforeAnyByte() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        const QString target = f.file(QStringLiteral("none.adf"));
+        f.prompts.files.push_back({false, target});
+        f.prompts.answers.push_back(MsgResult::No);
+        f.cancelWhen([&] { return w.statusWindow()->isVisible(); });
+        w.transfers().ReceiveFile();
+        QVERIFY(QFileInfo::exists(target));
+        QCOMPARE(QFileInfo(target).size(), 0);
+        QVERIFY2(f.terminal().contains(QStringLiteral("Transfer cancelled! (0 Bytes received)\r\n"
+                                                      "Transfer time = 00:00:00 for '")),
+                 qPrintable(f.terminal()));
+        QVERIFY(f.terminal().contains(QStringLiteral("CRC32: 00000000")));
+    }
+
+    void negativeSize() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        w.Filecombo->setEditText(QStringLiteral("-5"));
+        const QString target = f.file(QStringLiteral("zero.adf"));
+        f.prompts.files.push_back({false, target});
+        f.prompts.answers.push_back(MsgResult::No);
+        w.transfers().ReceiveFile();
+        QVERIFY(f.terminal().startsWith(QStringLiteral("Enter a positive file size!\r\n")));
+        QCOMPARE(w.Filecombo->currentText(), QStringLiteral("Try again"));
+        QVERIFY(QFileInfo::exists(target));
+        QVERIFY(f.terminal().contains(QStringLiteral("100% received! (0 Bytes)\r\n")));
+        QVERIFY(f.terminal().contains(QStringLiteral("CRC32: 00000000")));
+    }
+
+    void sizeBeyond32Bits() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        w.Filecombo->setEditText(QStringLiteral("123456789012"));
+        f.prompts.files.push_back({true, {}});
+        w.transfers().ReceiveFile();
+        QVERIFY(f.terminal().startsWith(QStringLiteral("The file size is too large")));
+        QCOMPARE(w.Filecombo->currentText(), QStringLiteral("Try again"));
+    }
+
+    void replaceQuestion_data() {
+        QTest::addColumn<QList<MsgResult>>("answers");
+        QTest::addColumn<int>("dialogs");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("yes") << QList<MsgResult>{MsgResult::Yes} << 1 << true;
+        QTest::newRow("no, then cancel") << QList<MsgResult>{MsgResult::No} << 2 << false;
+        QTest::newRow("cancel, then cancel") << QList<MsgResult>{MsgResult::Cancel} << 2 << false;
+    }
+    void replaceQuestion() {
+        QFETCH(QList<MsgResult>, answers);
+        QFETCH(int, dialogs);
+        QFETCH(bool, replaced);
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        w.Filecombo->setEditText(QStringLiteral("10"));
+        const QString target = f.file(QStringLiteral("old.adf"));
+        writeWholeFile(target, QByteArray(5000, 'o'));
+        f.prompts.files.push_back({false, target});
+        for (MsgResult a : answers)
+            f.prompts.answers.push_back(a);
+        if (replaced) {
+            f.prompts.answers.push_back(MsgResult::No);
+            QTimer::singleShot(20, [&] { pty.write("0123456789"); });
+        } else {
+            f.prompts.files.push_back({true, {}});
+        }
+        w.transfers().ReceiveFile();
+        QCOMPARE(f.prompts.unexpected, 0);
+        QCOMPARE(f.prompts.fileRequests.size(), dialogs);
+        QCOMPARE(f.prompts.asked.first().request.text, QStringLiteral("Replace existing file - old.adf?"));
+        QCOMPARE(readWholeFile(target), replaced ? QByteArray("0123456789") : QByteArray(5000, 'o'));
+        QVERIFY(w.Receive->isEnabled());
+    }
+
+    void repeatKeepsTheFirstSize() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        w.Filecombo->setEditText(QStringLiteral("4"));
+        f.prompts.files.push_back({false, f.file(QStringLiteral("a.bin"))});
+        f.prompts.files.push_back({false, f.file(QStringLiteral("b.bin"))});
+        f.prompts.answers.push_back(MsgResult::Yes);
+        f.prompts.answers.push_back(MsgResult::No);
+        f.prompts.onMessage = [&](const MessageRequest&) {
+            w.Filecombo->setEditText(QStringLiteral("2"));
+            pty.write("wxyz");
+        };
+        QTimer::singleShot(20, [&] { pty.write("abcd"); });
+        w.transfers().ReceiveFile();
+        QCOMPARE(readWholeFile(f.file(QStringLiteral("a.bin"))), QByteArray("abcd"));
+        QCOMPARE(readWholeFile(f.file(QStringLiteral("b.bin"))), QByteArray("wxyz"));
+    }
+
+    void overrunWarning() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        w.Filecombo->setEditText(QStringLiteral("8"));
+        f.prompts.files.push_back({false, f.file(QStringLiteral("lost.bin"))});
+        f.prompts.answers.push_back(MsgResult::Ok);
+        f.prompts.answers.push_back(MsgResult::No);
+        QTimer::singleShot(20, [&] {
+            pty.write("1234");
+            ++f.os.counters->overrun;
+            f.comm->pollLineState();
+            pty.write("5678");
+        });
+        w.transfers().ReceiveFile();
+        QCOMPARE(readWholeFile(f.file(QStringLiteral("lost.bin"))), QByteArray("12345678"));
+        QCOMPARE(f.prompts.asked.first().request.text,
+                 QStringLiteral("There was a transmission error!\r\nIt is recommended to receive the "
+                                "file again."));
+        QVERIFY(f.terminal().contains(QStringLiteral("DATA LOST! - Overrun Error\r\n")));
+        QVERIFY(!f.state.DataLost);
+    }
+
+    void diskFull() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        w.Filecombo->setEditText(QStringLiteral("20000"));
+        const QString target = f.file(QStringLiteral("full.bin"));
+        f.prompts.files.push_back({false, target});
+        f.prompts.answers.push_back(MsgResult::Ok); // the write failure
+        f.prompts.answers.push_back(MsgResult::Ok); // the rest still waiting in the port
+        f.prompts.answers.push_back(MsgResult::No);
+        // The file may grow to 5000 bytes only, as on a disk that fills up.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = 5000;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const QByteArray data = testImage(20000, 25);
+        QTimer::singleShot(20, [&] { pty.write(data); });
+        w.transfers().ReceiveFile();
+        setrlimit(RLIMIT_FSIZE, &old);
+        QCOMPARE(f.prompts.unexpected, 0);
+        QVERIFY2(f.prompts.asked.first().request.text.startsWith(QStringLiteral("Cannot write ")),
+                 qPrintable(f.prompts.asked.first().request.text));
+        const QByteArray kept = readWholeFile(target);
+        QCOMPARE(kept, data.left(kept.size()));
+        QVERIFY(kept.size() <= 5000);
+        const QString r = f.terminal();
+        QVERIFY2(r.contains(QStringLiteral("Transfer cancelled! (%1 Bytes received)").arg(kept.size())),
+                 qPrintable(r));
+        QVERIFY(r.contains(QStringLiteral("CRC32: ") + zlibCrc(kept)));
+    }
+
+    void peerVanishes() {
+        TransferFixture f;
+        const QByteArray image = testImage(901120, 26);
+        const QString source = f.file(QStringLiteral("amiga.adf"));
+        writeWholeFile(source, image);
+        Peer peer({QStringLiteral("send"), source, QStringLiteral("--hang-up-after"),
+                   QStringLiteral("300000")});
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        const QString target = f.file(QStringLiteral("part.adf"));
+        f.prompts.files.push_back({false, target});
+        f.prompts.answers.push_back(MsgResult::Ok); // the failure
+        f.prompts.answers.push_back(MsgResult::No);
+        w.transfers().ReceiveFile();
+        QVERIFY(peer.finish());
+        QCOMPARE(f.prompts.unexpected, 0);
+        QVERIFY2(f.prompts.asked.first().request.text.contains(QStringLiteral("hung up")),
+                 qPrintable(f.prompts.asked.first().request.text));
+        const QByteArray kept = readWholeFile(target);
+        QCOMPARE(kept, image.left(kept.size()));
+        QVERIFY(f.terminal().contains(QStringLiteral("Transfer cancelled! (%1 Bytes received)").arg(kept.size())));
+        QVERIFY(!f.comm->PortOpen());
+        QVERIFY(!w.Receive->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestReceive)
+#include "tst_receive.moc"
