@@ -30,7 +30,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(w.panel("ConnectTime")->text(), QString());
     }
 
-private slots:
+  private slots:
     void emptyStore() {
         WindowFixture f;
         frmTerminal& w = f.start();
@@ -70,7 +70,8 @@ private slots:
             const bool named = !widget->accessibleName().isEmpty() ||
                                !widget->property("text").toString().isEmpty() ||
                                !widget->toolTip().isEmpty();
-            QVERIFY2(named, qPrintable(widget->objectName() + u' ' + widget->metaObject()->className()));
+            QVERIFY2(named,
+                     qPrintable(widget->objectName() + u' ' + widget->metaObject()->className()));
         }
     }
 

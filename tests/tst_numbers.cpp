@@ -6,7 +6,7 @@
 
 class TestNumbers : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void lenient_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value");

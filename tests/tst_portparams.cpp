@@ -5,27 +5,59 @@
 
 class TestPortParams : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void parse_data() {
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QString>("reported"); // empty: refused
         QTest::addColumn<QString>("errorPart");
-        QTest::newRow("default") << "9600,n,8,1" << "9600,n,8,1" << "";
-        QTest::newRow("upper parity") << "19200,E,7,2" << "19200,e,7,2" << "";
-        QTest::newRow("mark") << "115200,M,8,1" << "115200,m,8,1" << "";
-        QTest::newRow("space") << "2400,s,8,1" << "2400,s,8,1" << "";
-        QTest::newRow("odd") << "300,o,7,1" << "300,o,7,1" << "";
-        QTest::newRow("nonstandard speed") << "14400,n,8,1" << "14400,n,8,1" << "";
-        QTest::newRow("1.5 stop with 5 bits") << "19200,n,5,1.5" << "19200,n,5,1.5" << "";
-        QTest::newRow("1.5 stop with 8 bits") << "115200,n,8,1.5" << "" << "1.5 stop bits";
-        QTest::newRow("4 data bits") << "9600,n,4,1" << "" << "4 data bits";
-        QTest::newRow("9 data bits") << "9600,n,9,1" << "" << "data bits";
-        QTest::newRow("empty parity") << "9600,,8,1" << "" << "parity is missing";
-        QTest::newRow("bad parity") << "9600,x,8,1" << "" << "Invalid parity";
-        QTest::newRow("bad speed") << "fast,n,8,1" << "" << "Invalid speed";
-        QTest::newRow("zero speed") << "0,n,8,1" << "" << "Invalid speed";
-        QTest::newRow("three fields") << "9600,n,8" << "" << "separated by commas";
-        QTest::newRow("bad stop") << "9600,n,8,3" << "" << "stop bits";
+        QTest::newRow("default") << "9600,n,8,1"
+                                 << "9600,n,8,1"
+                                 << "";
+        QTest::newRow("upper parity") << "19200,E,7,2"
+                                      << "19200,e,7,2"
+                                      << "";
+        QTest::newRow("mark") << "115200,M,8,1"
+                              << "115200,m,8,1"
+                              << "";
+        QTest::newRow("space") << "2400,s,8,1"
+                               << "2400,s,8,1"
+                               << "";
+        QTest::newRow("odd") << "300,o,7,1"
+                             << "300,o,7,1"
+                             << "";
+        QTest::newRow("nonstandard speed") << "14400,n,8,1"
+                                           << "14400,n,8,1"
+                                           << "";
+        QTest::newRow("1.5 stop with 5 bits") << "19200,n,5,1.5"
+                                              << "19200,n,5,1.5"
+                                              << "";
+        QTest::newRow("1.5 stop with 8 bits") << "115200,n,8,1.5"
+                                              << ""
+                                              << "1.5 stop bits";
+        QTest::newRow("4 data bits") << "9600,n,4,1"
+                                     << ""
+                                     << "4 data bits";
+        QTest::newRow("9 data bits") << "9600,n,9,1"
+                                     << ""
+                                     << "data bits";
+        QTest::newRow("empty parity") << "9600,,8,1"
+                                      << ""
+                                      << "parity is missing";
+        QTest::newRow("bad parity") << "9600,x,8,1"
+                                    << ""
+                                    << "Invalid parity";
+        QTest::newRow("bad speed") << "fast,n,8,1"
+                                   << ""
+                                   << "Invalid speed";
+        QTest::newRow("zero speed") << "0,n,8,1"
+                                    << ""
+                                    << "Invalid speed";
+        QTest::newRow("three fields") << "9600,n,8"
+                                      << ""
+                                      << "separated by commas";
+        QTest::newRow("bad stop") << "9600,n,8,3"
+                                  << ""
+                                  << "stop bits";
     }
     void parse() {
         QFETCH(QString, settings);
@@ -56,7 +88,8 @@ private slots:
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QStringList>("fields");
         QTest::newRow("1.5 five bits") << "19200,n,5,1.5" << QStringList{"19200", "n", "5", "1.5"};
-        QTest::newRow("1.5 long speed") << "115200,n,8,1.5" << QStringList{"115200", "n", "8", "1.5"};
+        QTest::newRow("1.5 long speed")
+            << "115200,n,8,1.5" << QStringList{"115200", "n", "8", "1.5"};
         QTest::newRow("plain") << "9600,e,7,2" << QStringList{"9600", "e", "7", "2"};
         QTest::newRow("short speed") << "110,n,8,1" << QStringList{"110", "n", "8", "1"};
     }
@@ -79,8 +112,7 @@ private slots:
         QCOMPARE(portparams::speeds().size(), 16);
         QCOMPARE(portparams::speeds().first(), QStringLiteral("110"));
         QCOMPARE(portparams::speeds().last(), QStringLiteral("256000"));
-        QCOMPARE(portparams::parities(),
-                 (QStringList{"Even", "Odd", "None", "Mark", "Space"}));
+        QCOMPARE(portparams::parities(), (QStringList{"Even", "Odd", "None", "Mark", "Space"}));
         QCOMPARE(portparams::stopBits(), (QStringList{"1", "1.5", "2"}));
         QCOMPARE(portparams::portName(16), QStringLiteral("Com16"));
     }

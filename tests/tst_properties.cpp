@@ -28,7 +28,7 @@ void pick(QComboBox* box, const QString& text) {
 // port, settings and flow-control steps, and the seven stored keys.
 class TestProperties : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void lists() {
         WindowFixture f;
         frmTerminal& w = f.start();
@@ -53,7 +53,8 @@ private slots:
     void preselection_data() {
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QStringList>("selected"); // speed, data, parity, stop
-        QTest::newRow("1.5 stop bits") << "19200,n,5,1.5" << QStringList{"19200", "5", "None", "1.5"};
+        QTest::newRow("1.5 stop bits")
+            << "19200,n,5,1.5" << QStringList{"19200", "5", "None", "1.5"};
         QTest::newRow("upper-case stored parity")
             << "2400,E,7,2" << QStringList{"2400", "7", "Even", "2"};
         QTest::newRow("mark") << "115200,m,8,1" << QStringList{"115200", "8", "Mark", "1"};
@@ -129,10 +130,13 @@ private slots:
         QCOMPARE(f.comm->Handshaking(), 2);
         QVERIFY(f.state.EchoOn);
         QVERIFY(f.state.AutoOpen);
-        const std::pair<QString, QString> stored[] = {
-            {"Settings", "19200,n,8,1"}, {"CommPort", "1"}, {"Handshaking", "2"},
-            {"Echo", "True"},           {"Auto", "True"},  {"Language", "100"},
-            {"Design", "WB13"}};
+        const std::pair<QString, QString> stored[] = {{"Settings", "19200,n,8,1"},
+                                                      {"CommPort", "1"},
+                                                      {"Handshaking", "2"},
+                                                      {"Echo", "True"},
+                                                      {"Auto", "True"},
+                                                      {"Language", "100"},
+                                                      {"Design", "WB13"}};
         SettingsStore reread(f.store->fileName());
         for (const auto& [key, value] : stored)
             QCOMPARE(reread.value(keys::kProperties, key), value);

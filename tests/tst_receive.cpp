@@ -20,7 +20,7 @@ class TestReceive : public QObject {
         return at < 0 ? terminal : terminal.mid(at);
     }
 
-private slots:
+  private slots:
     void wholeImageInUnevenPieces() {
         TransferFixture f;
         const QByteArray image = testImage(901120, 21);
@@ -38,10 +38,12 @@ private slots:
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(readWholeFile(target), image);
         const QString r = report(f.terminal());
-        QVERIFY2(r.startsWith(QStringLiteral("RECEIVING '") + target + QStringLiteral("' at 9600,n,8,1 None\r\n")),
+        QVERIFY2(r.startsWith(QStringLiteral("RECEIVING '") + target +
+                              QStringLiteral("' at 9600,n,8,1 None\r\n")),
                  qPrintable(r));
         QVERIFY(r.contains(QStringLiteral("100% received! (901120 Bytes)\r\nTransfer time = ")));
-        QVERIFY(r.endsWith(QStringLiteral("'\r\nCRC32: ") + zlibCrc(image) + QStringLiteral("\r\n\r\n")));
+        QVERIFY(r.endsWith(QStringLiteral("'\r\nCRC32: ") + zlibCrc(image) +
+                           QStringLiteral("\r\n\r\n")));
         QCOMPARE(peer.crc(), zlibCrc(image));
         QCOMPARE(w.statusWindow()->Label2->text(), QStringLiteral("( 901120 Bytes)"));
         QCOMPARE(w.statusWindow()->Label1->text(), QStringLiteral("Receive File - disk1.adf"));
@@ -94,14 +96,16 @@ private slots:
         w.transfers().ReceiveFile();
         QCOMPARE(readWholeFile(target), data.left(1000));
         const MessageRequest& warning = f.prompts.asked.first().request;
-        QCOMPARE(warning.text, QStringLiteral("There is still data in the buffer (at least 100 "
-                                              "bytes)!\r\nIt is recommended to receive the file again."));
+        QCOMPARE(warning.text,
+                 QStringLiteral("There is still data in the buffer (at least 100 "
+                                "bytes)!\r\nIt is recommended to receive the file again."));
         QCOMPARE(warning.title, QStringLiteral("Warning!"));
         QString hex;
         for (char c : data.mid(1000))
             hex += QStringLiteral("%1 ").arg(quint8(c), 2, 16, QChar(u'0')).toUpper();
         QVERIFY2(f.terminal().endsWith(QStringLiteral("CRC32: ") + zlibCrc(data.left(1000)) +
-                                       QStringLiteral("\r\nHEX: ") + hex + QStringLiteral("\r\n\r\n")),
+                                       QStringLiteral("\r\nHEX: ") + hex +
+                                       QStringLiteral("\r\n\r\n")),
                  qPrintable(f.terminal()));
         QCOMPARE(f.comm->InBufferCount(), 0); // consumed by the HEX line
     }
@@ -125,7 +129,8 @@ private slots:
         QCOMPARE(readWholeFile(target), data);
         QCOMPARE(w.Filecombo->currentText(), QStringLiteral("until cancelled"));
         QCOMPARE(w.statusWindow()->Label2->text(), QStringLiteral("until cancelled"));
-        QVERIFY(f.terminal().contains(QStringLiteral("Transfer cancelled! (5000 Bytes received)\r\n")));
+        QVERIFY(
+            f.terminal().contains(QStringLiteral("Transfer cancelled! (5000 Bytes received)\r\n")));
         QVERIFY(f.terminal().contains(QStringLiteral("CRC32: ") + zlibCrc(data)));
         QVERIFY(!bar.isEmpty());
         for (int i = 1; i < bar.size(); ++i) // the bar cycles in steps of 2
@@ -206,8 +211,10 @@ private slots:
         w.transfers().ReceiveFile();
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(f.prompts.fileRequests.size(), dialogs);
-        QCOMPARE(f.prompts.asked.first().request.text, QStringLiteral("Replace existing file - old.adf?"));
-        QCOMPARE(readWholeFile(target), replaced ? QByteArray("0123456789") : QByteArray(5000, 'o'));
+        QCOMPARE(f.prompts.asked.first().request.text,
+                 QStringLiteral("Replace existing file - old.adf?"));
+        QCOMPARE(readWholeFile(target),
+                 replaced ? QByteArray("0123456789") : QByteArray(5000, 'o'));
         QVERIFY(w.Receive->isEnabled());
     }
 
@@ -246,9 +253,10 @@ private slots:
         });
         w.transfers().ReceiveFile();
         QCOMPARE(readWholeFile(f.file(QStringLiteral("lost.bin"))), QByteArray("12345678"));
-        QCOMPARE(f.prompts.asked.first().request.text,
-                 QStringLiteral("There was a transmission error!\r\nIt is recommended to receive the "
-                                "file again."));
+        QCOMPARE(
+            f.prompts.asked.first().request.text,
+            QStringLiteral("There was a transmission error!\r\nIt is recommended to receive the "
+                           "file again."));
         QVERIFY(f.terminal().contains(QStringLiteral("DATA LOST! - Overrun Error\r\n")));
         QVERIFY(!f.state.DataLost);
     }
@@ -281,8 +289,9 @@ private slots:
         QCOMPARE(kept, data.left(kept.size()));
         QVERIFY(kept.size() <= 5000);
         const QString r = f.terminal();
-        QVERIFY2(r.contains(QStringLiteral("Transfer cancelled! (%1 Bytes received)").arg(kept.size())),
-                 qPrintable(r));
+        QVERIFY2(
+            r.contains(QStringLiteral("Transfer cancelled! (%1 Bytes received)").arg(kept.size())),
+            qPrintable(r));
         QVERIFY(r.contains(QStringLiteral("CRC32: ") + zlibCrc(kept)));
     }
 
@@ -305,7 +314,8 @@ private slots:
                  qPrintable(f.prompts.asked.first().request.text));
         const QByteArray kept = readWholeFile(target);
         QCOMPARE(kept, image.left(kept.size()));
-        QVERIFY(f.terminal().contains(QStringLiteral("Transfer cancelled! (%1 Bytes received)").arg(kept.size())));
+        QVERIFY(f.terminal().contains(
+            QStringLiteral("Transfer cancelled! (%1 Bytes received)").arg(kept.size())));
         QVERIFY(!f.comm->PortOpen());
         QVERIFY(!w.Receive->isEnabled());
     }

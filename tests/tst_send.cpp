@@ -42,7 +42,8 @@ class TestSend : public QObject {
                                    QRegularExpression::escape(source) + u'\'')
                     .match(t)
                     .hasMatch());
-        QVERIFY(t.endsWith(QStringLiteral("CRC32: ") + zlibCrc(image) + QStringLiteral("\r\n\r\n")));
+        QVERIFY(
+            t.endsWith(QStringLiteral("CRC32: ") + zlibCrc(image) + QStringLiteral("\r\n\r\n")));
         // The repeat question, then everything back as it was.
         const MessageRequest& q = f.prompts.asked.last().request;
         QCOMPARE(q.text, QStringLiteral("Send another file?"));
@@ -51,10 +52,11 @@ class TestSend : public QObject {
         QVERIFY(w.toolButton("Properties")->isEnabled());
         QVERIFY(f.state.TransferCancel);
         QVERIFY(!w.statusWindow()->isVisible());
-        QCOMPARE(w.statusWindow()->windowTitle(), frmCancelSend::progressTitle(image.isEmpty() ? 0 : 100));
+        QCOMPARE(w.statusWindow()->windowTitle(),
+                 frmCancelSend::progressTitle(image.isEmpty() ? 0 : 100));
     }
 
-private slots:
+  private slots:
     void wholeImage() { sendWhole(testImage(901120)); }
     void wholeImageFast() { sendWhole(testImage(901120, 3), QStringLiteral("115200,n,8,1")); }
     void emptyFile() {
@@ -67,9 +69,10 @@ private slots:
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().SendWholeFile();
         QCOMPARE(pty.readAvailable(50), QByteArray());
-        QVERIFY2(f.terminal().endsWith(QStringLiteral("100% sent!\r\nTransfer time = 00:00:00 for '") +
-                                       source + QStringLiteral("'\r\nCRC32: 00000000\r\n\r\n")),
-                 qPrintable(f.terminal()));
+        QVERIFY2(
+            f.terminal().endsWith(QStringLiteral("100% sent!\r\nTransfer time = 00:00:00 for '") +
+                                  source + QStringLiteral("'\r\nCRC32: 00000000\r\n\r\n")),
+            qPrintable(f.terminal()));
         QCOMPARE(w.statusWindow()->Label2->text(), QStringLiteral("( 0 Bytes)"));
     }
     void exactMultipleOfChunk() { sendWhole(testImage(512 * 7, 4)); } // 9600 bit/s: 512 a chunk
@@ -122,8 +125,8 @@ private slots:
         f.prompts.answers.push_back(MsgResult::Ok);
         f.prompts.files.push_back({true, {}}); // then cancelled: quiet end
         w.transfers().SendWholeFile();
-        QCOMPARE(f.prompts.messageTexts(),
-                 QStringList{f.file(QStringLiteral("missing.adf")) + QStringLiteral(" not found!")});
+        QCOMPARE(f.prompts.messageTexts(), QStringList{f.file(QStringLiteral("missing.adf")) +
+                                                       QStringLiteral(" not found!")});
         QCOMPARE(f.prompts.fileRequests.size(), 2);
         QCOMPARE(f.prompts.fileRequests[0].title, QStringLiteral("Send ADF File"));
         QVERIFY(f.terminal().isEmpty());
@@ -147,7 +150,8 @@ private slots:
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.asked.size(), 2);
         const QString failure = f.prompts.asked.first().request.text;
-        QVERIFY2(failure.contains(QStringLiteral("hung up")) || failure.contains(QStringLiteral("error")),
+        QVERIFY2(failure.contains(QStringLiteral("hung up")) ||
+                     failure.contains(QStringLiteral("error")),
                  qPrintable(failure));
         QVERIFY(f.terminal().contains(QStringLiteral("Transfer cancelled!")));
         QVERIFY(!f.comm->PortOpen());
@@ -190,23 +194,27 @@ private slots:
         QTest::addColumn<qint64>("sentTo");
         QTest::addColumn<QString>("lines"); // expected in the terminal, in order, | separated
         QTest::newRow("0-79 is the whole image")
-            << qint64(901120) << "0" << "79" << MsgResult::Yes << qint64(0) << qint64(901120)
+            << qint64(901120) << "0"
+            << "79" << MsgResult::Yes << qint64(0) << qint64(901120)
             << "SENDING|from track 0 to 79\r\n|100% sent!";
-        QTest::newRow("single track") << qint64(901120) << "5" << "5" << MsgResult::Yes
-                                      << qint64(5 * 11264) << qint64(6 * 11264)
-                                      << "from track 5 to 5\r\n|100% sent!";
+        QTest::newRow("single track") << qint64(901120) << "5"
+                                      << "5" << MsgResult::Yes << qint64(5 * 11264)
+                                      << qint64(6 * 11264) << "from track 5 to 5\r\n|100% sent!";
         QTest::newRow("78-85 cut at the end")
-            << qint64(901120) << "78" << "85" << MsgResult::Yes << qint64(78 * 11264)
-            << qint64(901120)
-            << "Too many tracks! Sending until end of file.\r\n|SENDING|from track 78 to 85\r\n|100% sent!";
+            << qint64(901120) << "78"
+            << "85" << MsgResult::Yes << qint64(78 * 11264) << qint64(901120)
+            << "Too many tracks! Sending until end of file.\r\n|SENDING|from track 78 to "
+               "85\r\n|100% sent!";
         QTest::newRow("empty box is track 0")
-            << qint64(901120) << "" << "0" << MsgResult::Yes << qint64(0) << qint64(11264)
-            << "from track 0 to 0\r\n";
+            << qint64(901120) << ""
+            << "0" << MsgResult::Yes << qint64(0) << qint64(11264) << "from track 0 to 0\r\n";
         QTest::newRow("non-ADF answered Yes")
-            << qint64(30000) << "1" << "1" << MsgResult::Yes << qint64(11264) << qint64(22528)
+            << qint64(30000) << "1"
+            << "1" << MsgResult::Yes << qint64(11264) << qint64(22528)
             << "from track 1 to 1\r\n|100% sent!";
         QTest::newRow("non-ADF answered No")
-            << qint64(30000) << "1" << "5" << MsgResult::No << qint64(0) << qint64(0)
+            << qint64(30000) << "1"
+            << "5" << MsgResult::No << qint64(0) << qint64(0)
             << "Too many tracks!|SENDING|from track 1 to 5\r\n|Transfer cancelled!|CRC32: 00000000";
     }
     void ranges() {
@@ -247,7 +255,8 @@ private slots:
             QVERIFY2(found >= 0, qPrintable(line + QStringLiteral(" in ") + t));
             at = found + line.size();
         }
-        QVERIFY(t.endsWith(QStringLiteral("CRC32: ") + zlibCrc(expected) + QStringLiteral("\r\n\r\n")));
+        QVERIFY(
+            t.endsWith(QStringLiteral("CRC32: ") + zlibCrc(expected) + QStringLiteral("\r\n\r\n")));
         // No repeat question for a range.
         QVERIFY(!f.prompts.messageTexts().contains(QStringLiteral("Send another file?")));
         QVERIFY(w.Send->isEnabled());
@@ -301,7 +310,8 @@ private slots:
         f.prompts.files.push_back({false, source});
         w.Send->click();
         const QString t = f.terminal();
-        QVERIFY2(t.contains(QStringLiteral("Nothing to send: track 90 starts beyond the end of the file")),
+        QVERIFY2(t.contains(
+                     QStringLiteral("Nothing to send: track 90 starts beyond the end of the file")),
                  qPrintable(t));
         QVERIFY(!t.contains(QStringLiteral("100% sent!")));
         QCOMPARE(pty.readAvailable(50), QByteArray());

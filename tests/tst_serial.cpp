@@ -26,7 +26,7 @@ struct EventLog {
 
 class TestSerial : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void openAndClose() {
         PtyPair pty;
         PosixSerialOs os;
@@ -45,8 +45,10 @@ private slots:
     void refusals_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("errorPart");
-        QTest::newRow("missing") << "/dev/trackferry-no-such-port" << "No such device";
-        QTest::newRow("not a tty") << "/dev/null" << "Not a serial device";
+        QTest::newRow("missing") << "/dev/trackferry-no-such-port"
+                                 << "No such device";
+        QTest::newRow("not a tty") << "/dev/null"
+                                   << "Not a serial device";
     }
     void refusals() {
         QFETCH(QString, path);
@@ -225,15 +227,33 @@ private slots:
         comm.pollLineState();
         QVERIFY(events.codes.isEmpty()); // nothing changed yet
         switch (change) {
-        case 0: os.lines->cts = true; break;
-        case 1: os.lines->dsr = true; break;
-        case 2: os.lines->cd = true; break;
-        case 3: os.lines->ri = true; break;
-        case 4: ++os.counters->brk; break;
-        case 5: ++os.counters->frame; break;
-        case 6: os.counters->overrun += 3; break;
-        case 7: ++os.counters->bufferOverrun; break;
-        case 8: ++os.counters->parity; break;
+        case 0:
+            os.lines->cts = true;
+            break;
+        case 1:
+            os.lines->dsr = true;
+            break;
+        case 2:
+            os.lines->cd = true;
+            break;
+        case 3:
+            os.lines->ri = true;
+            break;
+        case 4:
+            ++os.counters->brk;
+            break;
+        case 5:
+            ++os.counters->frame;
+            break;
+        case 6:
+            os.counters->overrun += 3;
+            break;
+        case 7:
+            ++os.counters->bufferOverrun;
+            break;
+        case 8:
+            ++os.counters->parity;
+            break;
         }
         comm.pollLineState();
         QCOMPARE(events.codes, codes);
@@ -268,9 +288,13 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("blocks");
         QTest::addColumn<QByteArray>("decoded");
         QTest::newRow("plain") << QList<QByteArray>{"abc"} << QByteArray("abc");
-        QTest::newRow("escaped FF") << QList<QByteArray>{QByteArray("a\xFF\xFF" "b")}
-                                    << QByteArray("a\xFF" "b");
-        QTest::newRow("bad byte") << QList<QByteArray>{QByteArray("a\xFF\x00x" "b", 5)}
+        QTest::newRow("escaped FF") << QList<QByteArray>{QByteArray("a\xFF\xFF"
+                                                                    "b")}
+                                    << QByteArray("a\xFF"
+                                                  "b");
+        QTest::newRow("bad byte") << QList<QByteArray>{QByteArray("a\xFF\x00x"
+                                                                  "b",
+                                                                  5)}
                                   << QByteArray("a?b");
         QTest::newRow("split marker")
             << QList<QByteArray>{QByteArray("a\xFF"), QByteArray("\x00", 1), QByteArray("zb")}

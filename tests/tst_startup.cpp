@@ -9,7 +9,7 @@
 // end start-up.
 class TestStartup : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void keys_data() {
         QTest::addColumn<QStringList>("stored"); // key=value pairs
         QTest::addColumn<bool>("completes");
@@ -18,37 +18,40 @@ private slots:
         QTest::addColumn<int>("port");
         QTest::addColumn<int>("flow");
 
-        QTest::newRow("empty store") << QStringList{} << true << "" << "9600,n,8,1" << 1 << 0;
+        QTest::newRow("empty store") << QStringList{} << true << ""
+                                     << "9600,n,8,1" << 1 << 0;
         QTest::newRow("valid port keys")
             << QStringList{"Settings=19200,n,8,1", "CommPort=3", "Handshaking=2"} << true << ""
             << "19200,n,8,1" << 3 << 2;
-        QTest::newRow("upper-case parity")
-            << QStringList{"Settings=2400,E,7,1"} << true << "" << "2400,e,7,1" << 1 << 0;
+        QTest::newRow("upper-case parity") << QStringList{"Settings=2400,E,7,1"} << true << ""
+                                           << "2400,e,7,1" << 1 << 0;
         QTest::newRow("empty values")
-            << QStringList{"Settings=", "CommPort=", "Handshaking="} << true << "" << "9600,n,8,1"
-            << 1 << 0;
+            << QStringList{"Settings=", "CommPort=", "Handshaking="} << true << ""
+            << "9600,n,8,1" << 1 << 0;
         QTest::newRow("refused settings")
             << QStringList{"Settings=9600,n,4,1", "CommPort=3"} << false << "4 data bits"
             << "9600,n,8,1" << 1 << 0;
         QTest::newRow("unconvertible settings")
-            << QStringList{"Settings=fast"} << false << "Invalid port settings" << "9600,n,8,1"
-            << 1 << 0;
+            << QStringList{"Settings=fast"} << false << "Invalid port settings"
+            << "9600,n,8,1" << 1 << 0;
         QTest::newRow("refused port reported after handshaking")
             << QStringList{"CommPort=17", "Handshaking=1"} << false << "Invalid port number"
             << "9600,n,8,1" << 1 << 1;
         QTest::newRow("unconvertible port reported after handshaking")
-            << QStringList{"CommPort=abc", "Handshaking=0"} << false << "CommPort" << "9600,n,8,1"
-            << 1 << 0;
+            << QStringList{"CommPort=abc", "Handshaking=0"} << false << "CommPort"
+            << "9600,n,8,1" << 1 << 0;
         QTest::newRow("refused port without handshaking goes unreported")
-            << QStringList{"CommPort=40000"} << true << "" << "9600,n,8,1" << 1 << 0;
+            << QStringList{"CommPort=40000"} << true << ""
+            << "9600,n,8,1" << 1 << 0;
         QTest::newRow("refused handshaking")
-            << QStringList{"Handshaking=7"} << false << "Invalid flow control" << "9600,n,8,1" << 1
-            << 0;
+            << QStringList{"Handshaking=7"} << false << "Invalid flow control"
+            << "9600,n,8,1" << 1 << 0;
         QTest::newRow("unconvertible handshaking")
-            << QStringList{"Handshaking=rts"} << false << "Handshaking" << "9600,n,8,1" << 1 << 0;
+            << QStringList{"Handshaking=rts"} << false << "Handshaking"
+            << "9600,n,8,1" << 1 << 0;
         QTest::newRow("handshaking beyond 32 bits")
-            << QStringList{"Handshaking=99999999999"} << false << "Handshaking" << "9600,n,8,1"
-            << 1 << 0;
+            << QStringList{"Handshaking=99999999999"} << false << "Handshaking"
+            << "9600,n,8,1" << 1 << 0;
     }
     void keys() {
         QFETCH(QStringList, stored);
@@ -88,13 +91,13 @@ private slots:
         QTest::newRow("empty") << QStringList{} << false << 0 << "";
         QTest::newRow("valid") << QStringList{"Echo=True", "Language=100", "Design=WB13"} << true
                                << 100 << "WB13";
-        QTest::newRow("unconvertible") << QStringList{"Echo=maybe", "Language=de"} << false << 0
-                                       << "";
+        QTest::newRow("unconvertible")
+            << QStringList{"Echo=maybe", "Language=de"} << false << 0 << "";
         QTest::newRow("numeric echo") << QStringList{"Echo=-1"} << true << 0 << "";
         QTest::newRow("unknown language reads English")
             << QStringList{"Language=50"} << false << 0 << "";
-        QTest::newRow("unknown design kept") << QStringList{"Design=Amber"} << false << 0
-                                             << "Amber";
+        QTest::newRow("unknown design kept")
+            << QStringList{"Design=Amber"} << false << 0 << "Amber";
     }
     void options() {
         QFETCH(QStringList, stored);
@@ -134,8 +137,9 @@ private slots:
         f.state.DesignName = QStringLiteral("WB20");
         storedsettings::writeAll(*f.store, *f.comm, f.state);
         const std::pair<QString, QString> expected[] = {
-            {keys::kSettings, "19200,n,8,1"}, {keys::kCommPort, "2"}, {keys::kHandshaking, "2"},
-            {keys::kEcho, "True"},           {keys::kAuto, "False"}, {keys::kLanguage, "100"},
+            {keys::kSettings, "19200,n,8,1"}, {keys::kCommPort, "2"},
+            {keys::kHandshaking, "2"},        {keys::kEcho, "True"},
+            {keys::kAuto, "False"},           {keys::kLanguage, "100"},
             {keys::kDesign, "WB20"}};
         SettingsStore reread(f.store->fileName());
         for (const auto& [key, value] : expected)

@@ -20,34 +20,55 @@ QByteArray readFile(const QString& path) {
 // and the colour designs.
 class TestTerminal : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void events_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("panel");
         QTest::addColumn<QString>("terminal");
         QTest::addColumn<bool>("lost");
-        QTest::newRow("cts") << 3 << "Status: Change in CTS Detected" << "" << false;
-        QTest::newRow("dsr") << 4 << "Status: Change in DSR Detected" << "" << false;
-        QTest::newRow("cd") << 5 << "Status: Change in CD Detected" << "" << false;
-        QTest::newRow("ring") << 6 << "Status: The Phone is Ringing" << "" << false;
-        QTest::newRow("eof") << 7 << "Status: End of File Detected" << "" << false;
-        QTest::newRow("break") << 1001 << "Status: Break Received" << "Break Received\r\n" << false;
-        QTest::newRow("cts timeout") << 1002 << "Status: CTS Timeout" << "CTS Timeout\r\n" << false;
-        QTest::newRow("dsr timeout") << 1003 << "Status: DSR Timeout" << "DSR Timeout\r\n" << false;
-        QTest::newRow("framing") << 1004 << "Status: Framing Error" << "Framing Error\r\n" << false;
+        QTest::newRow("cts") << 3 << "Status: Change in CTS Detected"
+                             << "" << false;
+        QTest::newRow("dsr") << 4 << "Status: Change in DSR Detected"
+                             << "" << false;
+        QTest::newRow("cd") << 5 << "Status: Change in CD Detected"
+                            << "" << false;
+        QTest::newRow("ring") << 6 << "Status: The Phone is Ringing"
+                              << "" << false;
+        QTest::newRow("eof") << 7 << "Status: End of File Detected"
+                             << "" << false;
+        QTest::newRow("break") << 1001 << "Status: Break Received"
+                               << "Break Received\r\n"
+                               << false;
+        QTest::newRow("cts timeout") << 1002 << "Status: CTS Timeout"
+                                     << "CTS Timeout\r\n"
+                                     << false;
+        QTest::newRow("dsr timeout") << 1003 << "Status: DSR Timeout"
+                                     << "DSR Timeout\r\n"
+                                     << false;
+        QTest::newRow("framing") << 1004 << "Status: Framing Error"
+                                 << "Framing Error\r\n"
+                                 << false;
         QTest::newRow("overrun") << 1006 << "Status: Overrun Error"
-                                 << "DATA LOST! - Overrun Error\r\n" << true;
+                                 << "DATA LOST! - Overrun Error\r\n"
+                                 << true;
         QTest::newRow("cd timeout") << 1007 << "Status: Carrier Detect Timeout"
-                                    << "Carrier Detect Timeout\r\n" << false;
+                                    << "Carrier Detect Timeout\r\n"
+                                    << false;
         QTest::newRow("overflow") << 1008 << "Status: Receive Buffer Overflow"
-                                  << "DATA LOST! - Receive Buffer Overflow\r\n" << true;
-        QTest::newRow("parity") << 1009 << "Status: Parity Error" << "Parity Error\r\n" << false;
+                                  << "DATA LOST! - Receive Buffer Overflow\r\n"
+                                  << true;
+        QTest::newRow("parity") << 1009 << "Status: Parity Error"
+                                << "Parity Error\r\n"
+                                << false;
         QTest::newRow("tx full") << 1010 << "Status: Transmit Buffer Full"
-                                 << "Transmit Buffer Full\r\n" << false;
-        QTest::newRow("dcb") << 1011 << "Status: Error retrieving DCB" << "Error retrieving DCB\r\n"
+                                 << "Transmit Buffer Full\r\n"
+                                 << false;
+        QTest::newRow("dcb") << 1011 << "Status: Error retrieving DCB"
+                             << "Error retrieving DCB\r\n"
                              << false;
         QTest::newRow("unknown") << 1005 << "Status: Unknown error or event"
-                                 << "Unknown error or event\r\n" << false;
+                                 << "Unknown error or event\r\n"
+                                 << false;
     }
     void events() {
         QFETCH(int, code);
@@ -113,8 +134,14 @@ private slots:
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QString>("shown");
         QTest::newRow("closed") << false << false << QByteArray() << "ab\r\n";
-        QTest::newRow("open, no echo") << true << false << QByteArray("a\x08" "b\r") << "";
-        QTest::newRow("open, echo") << true << true << QByteArray("a\x08" "b\r") << "b\r\n";
+        QTest::newRow("open, no echo") << true << false
+                                       << QByteArray("a\x08"
+                                                     "b\r")
+                                       << "";
+        QTest::newRow("open, echo") << true << true
+                                    << QByteArray("a\x08"
+                                                  "b\r")
+                                    << "b\r\n";
     }
     void keys() {
         QFETCH(bool, open);
@@ -242,7 +269,9 @@ private slots:
         pty.write(QByteArray("data\r\n\0\xFF", 8));
         QTRY_COMPARE(w.txtTerm->model().text().size(), 8);
         w.handleCommEvent(comm::ErOverrun);
-        QCOMPARE(readFile(path), QByteArray("data\r\n\0\xFF" "DATA LOST! - Overrun Error\r\n", 36));
+        QCOMPARE(readFile(path), QByteArray("data\r\n\0\xFF"
+                                            "DATA LOST! - Overrun Error\r\n",
+                                            36));
         QCOMPARE(w.txtTerm->model().text().toLatin1(), readFile(path));
         w.closingProcedure();
         QVERIFY(!w.logOpen()); // closed at exit

@@ -7,24 +7,49 @@
 // between the program's CR LF text and the widget's lines.
 class TestTerminalModel : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void append_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("received");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("abc CR LF") << "" << "abc\r\n" << "abc\r\n" << "abc\r\n";
-        QTest::newRow("bare LF") << "" << "a\nb\n" << "ab" << "ab";
-        QTest::newRow("bare CR") << "" << "a\rb" << "a\r\nb" << "a\r\nb";
-        QTest::newRow("x BS y") << "q" << "x\by" << "qy" << "y";
-        QTest::newRow("leading BS") << "abc" << "\bZ" << "abZ" << "Z";
-        QTest::newRow("two leading BS") << "abc" << "\b\bZ" << "abZ" << "Z";
-        QTest::newRow("BS after text") << "" << "ab\b\bc" << "c" << "c";
-        QTest::newRow("leading BS on empty") << "" << "\bZ" << "Z" << "Z";
-        QTest::newRow("zero bytes") << "" << QString::fromLatin1("a\0b\0", 4)
-                                    << QString::fromLatin1("a\0b\0", 4)
-                                    << QString::fromLatin1("a\0b\0", 4);
-        QTest::newRow("latin1") << "" << QString::fromLatin1("\xE4\xFF") << QString::fromLatin1("\xE4\xFF")
+        QTest::newRow("abc CR LF") << ""
+                                   << "abc\r\n"
+                                   << "abc\r\n"
+                                   << "abc\r\n";
+        QTest::newRow("bare LF") << ""
+                                 << "a\nb\n"
+                                 << "ab"
+                                 << "ab";
+        QTest::newRow("bare CR") << ""
+                                 << "a\rb"
+                                 << "a\r\nb"
+                                 << "a\r\nb";
+        QTest::newRow("x BS y") << "q"
+                                << "x\by"
+                                << "qy"
+                                << "y";
+        QTest::newRow("leading BS") << "abc"
+                                    << "\bZ"
+                                    << "abZ"
+                                    << "Z";
+        QTest::newRow("two leading BS") << "abc"
+                                        << "\b\bZ"
+                                        << "abZ"
+                                        << "Z";
+        QTest::newRow("BS after text") << ""
+                                       << "ab\b\bc"
+                                       << "c"
+                                       << "c";
+        QTest::newRow("leading BS on empty") << ""
+                                             << "\bZ"
+                                             << "Z"
+                                             << "Z";
+        QTest::newRow("zero bytes")
+            << "" << QString::fromLatin1("a\0b\0", 4) << QString::fromLatin1("a\0b\0", 4)
+            << QString::fromLatin1("a\0b\0", 4);
+        QTest::newRow("latin1") << "" << QString::fromLatin1("\xE4\xFF")
+                                << QString::fromLatin1("\xE4\xFF")
                                 << QString::fromLatin1("\xE4\xFF");
     }
     void append() {

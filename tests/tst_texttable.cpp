@@ -4,7 +4,7 @@
 
 class TestTextTable : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void everyEnglishTextHasGerman() {
         int count = 0;
         for (int n = 1; n <= 93; ++n) {

@@ -10,7 +10,7 @@ using namespace transfermath;
 // The checksum and the arithmetic and texts of the transfers.
 class TestTransferMath : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void crcCheckValue() {
         Crc32 c;
         c.BuildCrc32Table(Crc32::kPolynomial);
@@ -107,8 +107,8 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::newRow("whole image") << 0 << 79 << kAdfBytes << qint64(0) << kAdfBytes << false
                                      << "( 901120 Bytes,  80 Tracks)";
-        QTest::newRow("one track") << 5 << 5 << kAdfBytes << qint64(56320) << qint64(67584)
-                                   << false << "( 11264 Bytes,  1 Tracks)";
+        QTest::newRow("one track") << 5 << 5 << kAdfBytes << qint64(56320) << qint64(67584) << false
+                                   << "( 11264 Bytes,  1 Tracks)";
         QTest::newRow("past the end") << 78 << 85 << kAdfBytes << qint64(878592) << kAdfBytes
                                       << true << "( 22528 Bytes,  8 Tracks)";
         QTest::newRow("start beyond the end") << 90 << 95 << kAdfBytes << qint64(1013760)
@@ -167,7 +167,8 @@ private slots:
         QTest::addColumn<qint64>("bytes");
         QTest::newRow("image") << "901120 bytes" << int(ReceiveSize::Bytes) << qint64(901120);
         QTest::newRow("rounded") << "700.5" << int(ReceiveSize::Bytes) << qint64(700);
-        QTest::newRow("until") << "until cancelled" << int(ReceiveSize::UntilCancelled) << qint64(0);
+        QTest::newRow("until") << "until cancelled" << int(ReceiveSize::UntilCancelled)
+                               << qint64(0);
         QTest::newRow("empty") << "" << int(ReceiveSize::UntilCancelled) << qint64(0);
         QTest::newRow("negative") << "-5" << int(ReceiveSize::Negative) << qint64(0);
         QTest::newRow("twelve digits") << "123456789012" << int(ReceiveSize::TooLarge) << qint64(0);

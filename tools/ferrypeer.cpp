@@ -36,13 +36,20 @@ using Clock = std::chrono::steady_clock;
 
 speed_t speedConstant(long bps) {
     switch (bps) {
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: fail("unsupported speed " + std::to_string(bps));
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    default:
+        fail("unsupported speed " + std::to_string(bps));
     }
 }
 
@@ -115,8 +122,8 @@ int receive(const Line& line, long long count, const std::string& path, int time
     while (got < count) {
         pollfd p{line.fd, POLLIN, 0};
         poll(&p, 1, 200);
-        const ssize_t n = read(line.fd, buffer.data(),
-                               size_t(std::min<long long>(buffer.size(), count - got)));
+        const ssize_t n =
+            read(line.fd, buffer.data(), size_t(std::min<long long>(buffer.size(), count - got)));
         if (n > 0) {
             std::fwrite(buffer.data(), 1, size_t(n), out);
             crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), uInt(n));
@@ -263,14 +270,22 @@ int main(int argc, char** argv) {
             if (j + 1 >= argc)
                 fail("missing value for " + a);
             const long long v = number(argv[++j]);
-            if (a == "--rate") o.rate = long(v);
-            else if (a == "--stop-after") o.stopAfter = v;
-            else if (a == "--extra") o.extra = v;
-            else if (a == "--pieces") o.pieces = unsigned(v);
-            else if (a == "--delay") o.delayMs = long(v);
-            else if (a == "--hang-up-after") o.hangUpAfter = v;
-            else if (a == "--linger") o.lingerMs = long(v);
-            else fail("unknown option " + a);
+            if (a == "--rate")
+                o.rate = long(v);
+            else if (a == "--stop-after")
+                o.stopAfter = v;
+            else if (a == "--extra")
+                o.extra = v;
+            else if (a == "--pieces")
+                o.pieces = unsigned(v);
+            else if (a == "--delay")
+                o.delayMs = long(v);
+            else if (a == "--hang-up-after")
+                o.hangUpAfter = v;
+            else if (a == "--linger")
+                o.lingerMs = long(v);
+            else
+                fail("unknown option " + a);
         }
         return send(line, path, o);
     }

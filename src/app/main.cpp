@@ -20,8 +20,8 @@ int main(int argc, char* argv[]) {
     SystemClock clock;
     QtPrompts prompts;
 
-    frmTerminal window(Services{prompts, clock, store, comm, state,
-                                [] { QCoreApplication::exit(0); }});
+    frmTerminal window(
+        Services{prompts, clock, store, comm, state, [] { QCoreApplication::exit(0); }});
     prompts.setParent(&window);
     window.Form_Load();
     window.show();

@@ -8,7 +8,7 @@ class Prompts;
 // The main window's file dialog as the commands set it up: title, a filter in the
 // "Desc (*.X)|*.x|..." form, flags and cancel behaviour. It is shown through Prompts.
 class CommonDialog {
-public:
+  public:
     explicit CommonDialog(Prompts& prompts) : m_prompts(prompts) {}
 
     QString DialogTitle;
@@ -26,7 +26,7 @@ public:
     // any case and *.* matches every file, also one without a dot.
     static QStringList toQtFilters(const QString& filter);
 
-private:
+  private:
     bool show(bool save);
     Prompts& m_prompts;
 };

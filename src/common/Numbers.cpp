@@ -103,7 +103,9 @@ template <typename T> std::optional<T> toWidth(double value) {
 
 } // namespace
 
-double readLenient(const QString& text) { return scan(squeeze(text)).value; }
+double readLenient(const QString& text) {
+    return scan(squeeze(text)).value;
+}
 
 std::optional<double> readStrict(const QString& text) {
     const QString s = squeeze(text);
@@ -118,8 +120,12 @@ double roundHalfEven(double value) {
     return std::nearbyint(value);
 }
 
-std::optional<qint16> toInt16(double value) { return toWidth<qint16>(value); }
-std::optional<qint32> toInt32(double value) { return toWidth<qint32>(value); }
+std::optional<qint16> toInt16(double value) {
+    return toWidth<qint16>(value);
+}
+std::optional<qint32> toInt32(double value) {
+    return toWidth<qint32>(value);
+}
 
 std::optional<qint64> toInt64(double value) {
     const double r = roundHalfEven(value);

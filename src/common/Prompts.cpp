@@ -107,8 +107,8 @@ MsgResult QtPrompts::message(const MessageRequest& request) {
 
 QString QtPrompts::input(const QString& prompt, const QString& title, const QString& text) {
     bool ok = false;
-    const QString answer = QInputDialog::getText(
-        m_parent, title.isEmpty() ? kAppTitle : title, prompt, QLineEdit::Normal, text, &ok);
+    const QString answer = QInputDialog::getText(m_parent, title.isEmpty() ? kAppTitle : title,
+                                                 prompt, QLineEdit::Normal, text, &ok);
     return ok ? answer : QString();
 }
 

@@ -32,7 +32,7 @@ struct FileAnswer {
 };
 
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
     virtual MsgResult message(const MessageRequest& request) = 0;
     // Returns the empty text for Cancel, like an input box.
@@ -46,13 +46,13 @@ public:
 };
 
 class QtPrompts final : public Prompts {
-public:
+  public:
     explicit QtPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
     MsgResult message(const MessageRequest& request) override;
     QString input(const QString& prompt, const QString& title, const QString& text) override;
     FileAnswer chooseFile(const FileRequest& request) override;
 
-private:
+  private:
     QWidget* m_parent;
 };

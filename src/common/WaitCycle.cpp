@@ -11,8 +11,8 @@ bool waitUntil(WakeSource& wake, const std::function<bool()>& done, int fallback
         if (QCoreApplication::closingDown())
             return false;
         QEventLoop loop;
-        const auto connection = QObject::connect(&wake, &WakeSource::woken, &loop,
-                                                 &QEventLoop::quit);
+        const auto connection =
+            QObject::connect(&wake, &WakeSource::woken, &loop, &QEventLoop::quit);
         QObject::connect(&fallback, &QTimer::timeout, &loop, &QEventLoop::quit);
         fallback.start();
         const int rc = loop.exec();
@@ -25,4 +25,6 @@ bool waitUntil(WakeSource& wake, const std::function<bool()>& done, int fallback
     return true;
 }
 
-void letEventsRun() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void letEventsRun() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

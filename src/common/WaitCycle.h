@@ -7,9 +7,9 @@
 // the clock) pokes this, so the loop wakes at once instead of polling every millisecond.
 class WakeSource final : public QObject {
     Q_OBJECT
-public:
+  public:
     void poke() { emit woken(); }
-signals:
+  signals:
     void woken();
 };
 

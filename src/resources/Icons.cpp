@@ -30,8 +30,8 @@ void floppy(QPainter& p, const QRectF& r, const QColor& body) {
     p.setBrush(QColor(200, 200, 210));
     p.drawRect(QRectF(r.left() + r.width() * 0.25, r.top(), r.width() * 0.45, r.height() * 0.32));
     p.setBrush(Qt::white);
-    p.drawRect(QRectF(r.left() + r.width() * 0.15, r.top() + r.height() * 0.55,
-                      r.width() * 0.7, r.height() * 0.4));
+    p.drawRect(QRectF(r.left() + r.width() * 0.15, r.top() + r.height() * 0.55, r.width() * 0.7,
+                      r.height() * 0.4));
 }
 
 void page(QPainter& p) {
@@ -79,9 +79,13 @@ QIcon closeLog() {
     });
 }
 
-QIcon dial() { return draw([](QPainter& p) { handset(p, QColor(0, 130, 0), -20); }); }
+QIcon dial() {
+    return draw([](QPainter& p) { handset(p, QColor(0, 130, 0), -20); });
+}
 
-QIcon hangUp() { return draw([](QPainter& p) { handset(p, QColor(190, 0, 0), 160); }); }
+QIcon hangUp() {
+    return draw([](QPainter& p) { handset(p, QColor(190, 0, 0), 160); });
+}
 
 QIcon properties() {
     return draw([](QPainter& p) {

@@ -5,7 +5,9 @@
 namespace {
 const QString kExample = QStringLiteral("9600,n,8,1");
 
-LineParamsResult refuse(const QString& why) { return {std::nullopt, why}; }
+LineParamsResult refuse(const QString& why) {
+    return {std::nullopt, why};
+}
 } // namespace
 
 double LineParams::bitsPerCharacter() const {
@@ -52,8 +54,8 @@ LineParamsResult parseLineParams(const QString& settings) {
         return refuse(QStringLiteral("4 data bits are not supported by the serial ports of this "
                                      "system: choose 5, 6, 7 or 8"));
     if (data != u"5" && data != u"6" && data != u"7" && data != u"8")
-        return refuse(QStringLiteral("Invalid number of data bits \"%1\": choose 5, 6, 7 or 8")
-                          .arg(f[2]));
+        return refuse(
+            QStringLiteral("Invalid number of data bits \"%1\": choose 5, 6, 7 or 8").arg(f[2]));
     p.dataBits = data.toInt();
 
     const QString stop = f[3].trimmed();
@@ -68,8 +70,8 @@ LineParamsResult parseLineParams(const QString& settings) {
                                          "this system: choose 1 or 2 stop bits"));
         p.stopBits = StopBits::OnePointFive;
     } else
-        return refuse(QStringLiteral("Invalid number of stop bits \"%1\": choose 1, 1.5 or 2")
-                          .arg(f[3]));
+        return refuse(
+            QStringLiteral("Invalid number of stop bits \"%1\": choose 1, 1.5 or 2").arg(f[3]));
     return {p, {}};
 }
 

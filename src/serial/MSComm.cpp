@@ -21,7 +21,9 @@ MSComm::MSComm(SerialOs& os, PathResolver resolvePath, QObject* parent)
     connect(&m_pollTimer, &QTimer::timeout, this, &MSComm::pollLineState);
 }
 
-MSComm::~MSComm() { closeDescriptor(); }
+MSComm::~MSComm() {
+    closeDescriptor();
+}
 
 bool MSComm::refuse(const QString& why) {
     m_error = why;
@@ -85,7 +87,8 @@ bool MSComm::setCommPort(int port) {
     if (PortOpen())
         return refuse(kOpen);
     if (port < 1 || port > 16)
-        return refuse(QStringLiteral("Invalid port number %1: choose a port from 1 to 16").arg(port));
+        return refuse(
+            QStringLiteral("Invalid port number %1: choose a port from 1 to 16").arg(port));
     m_port = port;
     return true;
 }
@@ -177,7 +180,9 @@ std::optional<bool> MSComm::line(bool ModemLines::*which) {
     return (*lines).*which;
 }
 
-void MSComm::setPollingInterval(int ms) { m_pollTimer.setInterval(qMax(1, ms)); }
+void MSComm::setPollingInterval(int ms) {
+    m_pollTimer.setInterval(qMax(1, ms));
+}
 
 void MSComm::raise(int code) {
     const int previous = m_commEvent; // a handler may let another event run inside it
@@ -253,7 +258,9 @@ void MSComm::raiseDataEvent() {
     m_dispatchingData = false;
 }
 
-QByteArray MSComm::Input() { return Input(m_inputLen > 0 ? m_inputLen : kInBufferSize); }
+QByteArray MSComm::Input() {
+    return Input(m_inputLen > 0 ? m_inputLen : kInBufferSize);
+}
 
 QByteArray MSComm::Input(qsizetype max) {
     if (!PortOpen()) {

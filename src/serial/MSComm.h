@@ -16,7 +16,7 @@ class QSocketNotifier;
 // on refusal and leave a description in errorString().
 class MSComm final : public QObject {
     Q_OBJECT
-public:
+  public:
     using PathResolver = std::function<QString(int port)>;
 
     MSComm(SerialOs& os, PathResolver resolvePath, QObject* parent = nullptr);
@@ -73,14 +73,14 @@ public:
 
     static constexpr int kInBufferSize = 65536;
 
-signals:
+  signals:
     void OnComm();
     // Data arrived, the send queue moved or drained, or the port went away.
     void activity();
     // The device failed under us (unplugged, hang-up, I/O error); the port is closed.
     void deviceLost(const QString& description);
 
-private:
+  private:
     bool refuse(const QString& why);
     bool applyLineSettings(const LineParams& params, FlowControl flow);
     void closeDescriptor();

@@ -6,10 +6,10 @@
 // for a bad byte, 0xFF 0xFF for a real 0xFF), putting the replacement character in
 // place of a bad byte. A marker cut by a read boundary is kept for the next block.
 class ParityMarkDecoder {
-public:
+  public:
     QByteArray decode(const QByteArray& block, char replacement);
     void reset() { m_pending.clear(); }
 
-private:
+  private:
     QByteArray m_pending;
 };

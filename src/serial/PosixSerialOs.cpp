@@ -29,7 +29,8 @@ QString describeOpenError(int err, const QString& path) {
     case EBUSY:
         return QStringLiteral("Port in use: %1 is busy").arg(path);
     default:
-        return QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(strerror(err)));
+        return QStringLiteral("Cannot open %1: %2")
+            .arg(path, QString::fromLocal8Bit(strerror(err)));
     }
 }
 } // namespace
@@ -145,7 +146,9 @@ int PosixSerialOs::outputQueued(int fd) {
     return ioctl(fd, TIOCOUTQ, &n) == 0 ? n : -1;
 }
 
-void PosixSerialOs::discardOutput(int fd) { ioctl(fd, TCFLSH, TCOFLUSH); }
+void PosixSerialOs::discardOutput(int fd) {
+    ioctl(fd, TCFLSH, TCOFLUSH);
+}
 
 bool PosixSerialOs::setDtr(int fd, bool on) {
     int bits = TIOCM_DTR;

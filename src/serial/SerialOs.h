@@ -27,7 +27,7 @@ enum class FlowControl { None = 0, XonXoff = 1, RtsCts = 2, Both = 3 };
 // The operating-system calls the serial component makes on a port, behind an
 // interface so that tests can script what a pseudo-terminal cannot do.
 class SerialOs {
-public:
+  public:
     virtual ~SerialOs() = default;
 
     // Returns a non-blocking descriptor, or -1 with a description a user can act on.
@@ -50,7 +50,7 @@ public:
 };
 
 class PosixSerialOs : public SerialOs {
-public:
+  public:
     int open(const QString& path, QString* error) override;
     void close(int fd) override;
     bool configure(int fd, const LineParams& params, FlowControl flow, bool markParity,

@@ -16,7 +16,9 @@ std::optional<Colours> forName(const QString& name) {
     return std::nullopt;
 }
 
-quint32 PaletteColor(quint32 colour) { return colour | kPaletteFlag; }
+quint32 PaletteColor(quint32 colour) {
+    return colour | kPaletteFlag;
+}
 
 QColor toQColor(quint32 value, const QPalette& palette) {
     if (value & 0x80000000u) {

@@ -6,8 +6,8 @@
 namespace portparams {
 
 const QStringList& speeds() {
-    static const QStringList list = {"110",   "300",   "600",   "1200",  "2400",   "4800",
-                                     "9600",  "14400", "19200", "28800", "38400",  "56000",
+    static const QStringList list = {"110",   "300",    "600",    "1200",  "2400",  "4800",
+                                     "9600",  "14400",  "19200",  "28800", "38400", "56000",
                                      "57600", "115200", "128000", "256000"};
     return list;
 }
@@ -37,7 +37,9 @@ const QStringList& designs() {
     return list;
 }
 
-QString portName(int port) { return QStringLiteral("Com%1").arg(port); }
+QString portName(int port) {
+    return QStringLiteral("Com%1").arg(port);
+}
 
 QString flowName(qint32 languageOffset, int code) {
     switch (code) {
@@ -60,8 +62,7 @@ QString portDescription(qint32 languageOffset, const MSComm& comm) {
 QString buildSettings(const QString& speed, const QString& parity, const QString& data,
                       const QString& stop) {
     auto noBlanks = [](QString s) { return s.remove(u' '); };
-    return speed.trimmed() + u',' + parity.left(1) + u',' + noBlanks(data) + u',' +
-           noBlanks(stop);
+    return speed.trimmed() + u',' + parity.left(1) + u',' + noBlanks(data) + u',' + noBlanks(stop);
 }
 
 SettingsFields splitSettings(const QString& s) {

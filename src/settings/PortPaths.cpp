@@ -8,7 +8,9 @@
 
 namespace portpaths {
 
-QString defaultPath(int port) { return QStringLiteral("/dev/ttyS%1").arg(port - 1); }
+QString defaultPath(int port) {
+    return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+}
 
 QString pathFor(const SettingsStore& store, int port) {
     const QString mapped = store.value(keys::kPorts, QStringLiteral("Com%1").arg(port)).trimmed();
@@ -26,9 +28,8 @@ QStringList discover(const QString& devRoot, const QString& sysRoot) {
         found << byId.filePath(name);
 
     const QDir dev(devRoot);
-    for (const QString& name :
-         dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")}, QDir::System,
-                       QDir::Name))
+    for (const QString& name : dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
+                                             QDir::System, QDir::Name))
         found << dev.filePath(name);
 
     // ttyS entries exist for every possible port; only those with a UART behind them
@@ -36,8 +37,7 @@ QStringList discover(const QString& devRoot, const QString& sysRoot) {
     const QDir sys(sysRoot);
     QStringList uarts;
     for (const QString& name : sys.entryList({QStringLiteral("ttyS*")},
-                                             QDir::Dirs | QDir::System | QDir::NoDotAndDotDot))
-    {
+                                             QDir::Dirs | QDir::System | QDir::NoDotAndDotDot)) {
         QFile type(sys.filePath(name) + QStringLiteral("/type"));
         if (type.open(QIODevice::ReadOnly) && type.readAll().trimmed() != "0" &&
             QFileInfo::exists(dev.filePath(name)))

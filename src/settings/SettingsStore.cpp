@@ -27,4 +27,6 @@ bool SettingsStore::setValue(const QString& section, const QString& key, const Q
     return m_settings->status() == QSettings::NoError;
 }
 
-QString SettingsStore::fileName() const { return m_settings->fileName(); }
+QString SettingsStore::fileName() const {
+    return m_settings->fileName();
+}

@@ -8,7 +8,7 @@ class QSettings;
 // Texts by section and key in the per-user settings file
 // (~/.config/Trackferry/Trackferry.conf). A missing key reads as the empty text.
 class SettingsStore {
-public:
+  public:
     // The user's own settings file.
     SettingsStore();
     // A settings file at the given path (tests, other profiles).
@@ -20,7 +20,7 @@ public:
     bool setValue(const QString& section, const QString& key, const QString& text);
     QString fileName() const;
 
-private:
+  private:
     std::unique_ptr<QSettings> m_settings;
 };
 

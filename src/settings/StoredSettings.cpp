@@ -9,7 +9,8 @@
 namespace storedsettings {
 namespace {
 QString notANumber(const QString& key, const QString& value) {
-    return QStringLiteral("The stored %1 value \"%2\" is not a whole number in range").arg(key, value);
+    return QStringLiteral("The stored %1 value \"%2\" is not a whole number in range")
+        .arg(key, value);
 }
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");

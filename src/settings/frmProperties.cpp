@@ -23,7 +23,9 @@
 #include <QTabWidget>
 
 namespace {
-constexpr int px(int twips) { return (twips + 7) / 15; }
+constexpr int px(int twips) {
+    return (twips + 7) / 15;
+}
 // Room below the designed controls for the device row.
 constexpr int kDeviceRow = 34;
 
@@ -94,13 +96,16 @@ void frmProperties::build() {
 
     fraConnection = place(group(fraSettings, "fraConnection"), 180, 1635, 2325, 1770);
     Label3 = place(new QLabel(fraConnection), 180, 375, 825, 285);
-    cboDataBits = place(combo(fraConnection, "cboDataBits", portparams::dataBits()), 1050, 330, 1140, 315);
+    cboDataBits =
+        place(combo(fraConnection, "cboDataBits", portparams::dataBits()), 1050, 330, 1140, 315);
     Label3->setBuddy(cboDataBits);
     Label4 = place(new QLabel(fraConnection), 180, 855, 825, 285);
-    cboParity = place(combo(fraConnection, "cboParity", portparams::parities()), 1050, 810, 1140, 315);
+    cboParity =
+        place(combo(fraConnection, "cboParity", portparams::parities()), 1050, 810, 1140, 315);
     Label4->setBuddy(cboParity);
     Label5 = place(new QLabel(QStringLiteral("Stop Bits:"), fraConnection), 180, 1320, 885, 285);
-    cboStopBits = place(combo(fraConnection, "cboStopBits", portparams::stopBits()), 1050, 1260, 1140, 315);
+    cboStopBits =
+        place(combo(fraConnection, "cboStopBits", portparams::stopBits()), 1050, 1260, 1140, 315);
     Label5->setBuddy(cboStopBits);
 
     Frame5 = place(group(fraSettings, "Frame5"), 2595, 1635, 1620, 1770);
@@ -119,7 +124,8 @@ void frmProperties::build() {
     fraLang = place(group(fraSettings, "fraLang"), 4350, 1635, 1080, 870);
     cboLang = place(combo(fraLang, "cboLang", portparams::languages()), 120, 360, 735, 315);
     cboLang->setAccessibleName(QStringLiteral("Language"));
-    fraDesign = place(group(fraSettings, "fraDesign", QStringLiteral("&Design")), 4350, 2535, 1080, 870);
+    fraDesign =
+        place(group(fraSettings, "fraDesign", QStringLiteral("&Design")), 4350, 2535, 1080, 870);
     cboDesign = place(combo(fraDesign, "cboDesign", portparams::designs()), 120, 360, 835, 315);
     cboDesign->setAccessibleName(QStringLiteral("Design"));
 
@@ -205,8 +211,8 @@ void frmProperties::LoadPropertySettings() {
         PendingLanguage = m_s.state.LanguageOffset;
         ApplyDialogLanguage(PendingLanguage);
     }
-    const QString design = m_s.state.DesignName.isEmpty() ? QStringLiteral("STD")
-                                                          : m_s.state.DesignName;
+    const QString design =
+        m_s.state.DesignName.isEmpty() ? QStringLiteral("STD") : m_s.state.DesignName;
     cboDesign->setCurrentIndex(cboDesign->findText(design));
     if (cboDesign->currentIndex() >= 0)
         PendingDesign = design;
@@ -275,9 +281,9 @@ void frmProperties::cmdOK_Click() {
     if (!applyPortChange())
         return;
     MSComm& comm = m_s.comm;
-    const QString settings = portparams::buildSettings(
-        cboSpeed->currentText(), cboParity->currentText(), cboDataBits->currentText(),
-        cboStopBits->currentText());
+    const QString settings =
+        portparams::buildSettings(cboSpeed->currentText(), cboParity->currentText(),
+                                  cboDataBits->currentText(), cboStopBits->currentText());
     if (!comm.setSettings(settings)) {
         m_s.prompts.warning(comm.errorString());
         return;

@@ -21,7 +21,7 @@ class frmTerminal;
 // component refuses a value.
 class frmProperties final : public QDialog {
     Q_OBJECT
-public:
+  public:
     frmProperties(Services& services, frmTerminal& terminal);
 
     void ApplyDialogLanguage(qint32 offset);
@@ -61,10 +61,10 @@ public:
     QGroupBox* fraDesign = nullptr;
     QComboBox* cboDesign = nullptr;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void build();
     void showDeviceOfSelectedPort();
     bool applyPortChange();

@@ -6,7 +6,7 @@
 // The communications log: bytes appended at the end of a file, each write on the
 // disk before it returns, so a crash loses at most the write in progress.
 class LogFile {
-public:
+  public:
     ~LogFile() { close(); }
 
     bool isOpen() const { return m_fd >= 0; }
@@ -17,7 +17,7 @@ public:
     QString errorString() const { return m_error; }
     QString path() const { return m_path; }
 
-private:
+  private:
     int m_fd = -1;
     QString m_path;
     QString m_error;

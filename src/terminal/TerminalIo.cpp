@@ -13,7 +13,9 @@
 #include <QFileInfo>
 #include <QLabel>
 
-void frmTerminal::MSComm1_OnComm() { handleCommEvent(m_s.comm.CommEvent()); }
+void frmTerminal::MSComm1_OnComm() {
+    handleCommEvent(m_s.comm.CommEvent());
+}
 
 void frmTerminal::handleCommEvent(int code) {
     const CommEventInfo info = describeCommEvent(code);
@@ -48,9 +50,11 @@ void frmTerminal::AppendToTerminal(const QString& text) {
         return;
     const QByteArray bytes = filtered.toLatin1();
     while (!m_log.write(bytes)) {
-        const MsgResult answer = m_s.prompts.message(
-            {m_log.errorString(), {}, MsgIcon::Critical, MsgButtons::RetryCancel,
-             MsgResult::Retry});
+        const MsgResult answer = m_s.prompts.message({m_log.errorString(),
+                                                      {},
+                                                      MsgIcon::Critical,
+                                                      MsgButtons::RetryCancel,
+                                                      MsgResult::Retry});
         if (answer != MsgResult::Retry) {
             mnuCloseLog_Click();
             return;
@@ -132,7 +136,8 @@ void frmTerminal::mnuOpenLog_Click() {
         if (answer == MsgResult::Yes) {
             QFile old(path);
             if (!old.remove()) {
-                m_s.prompts.warning(QStringLiteral("Cannot delete %1: %2").arg(path, old.errorString()));
+                m_s.prompts.warning(
+                    QStringLiteral("Cannot delete %1: %2").arg(path, old.errorString()));
                 return;
             }
         }

@@ -85,9 +85,8 @@ void TerminalModel::deleteForward() {
     }
     if (m_caret >= m_text.size())
         return;
-    const qsizetype n = (m_caret + 1 < m_text.size() && m_text[m_caret] == kCr &&
-                         m_text[m_caret + 1] == kLf)
-                            ? 2
-                            : 1;
+    const qsizetype n =
+        (m_caret + 1 < m_text.size() && m_text[m_caret] == kCr && m_text[m_caret + 1] == kLf) ? 2
+                                                                                              : 1;
     m_text.remove(m_caret, n);
 }

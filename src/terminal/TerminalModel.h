@@ -6,7 +6,7 @@
 // characters CR LF, so lengths, the trim and caret positions follow that form.
 // Each character stands for one Latin-1 byte.
 class TerminalModel {
-public:
+  public:
     static constexpr qsizetype kTrimAbove = 16000;
     static constexpr qsizetype kTrimCount = 4096;
 
@@ -33,7 +33,7 @@ public:
     void type(QChar c);
     void deleteForward();
 
-private:
+  private:
     void removeSelection();
     QString m_text;
     qsizetype m_caret = 0;

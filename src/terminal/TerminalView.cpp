@@ -16,8 +16,7 @@ TerminalView::TerminalView(QWidget* parent) : QPlainTextEdit(parent) {
     m_renderTimer.setSingleShot(true);
     m_renderTimer.setInterval(30);
     connect(&m_renderTimer, &QTimer::timeout, this, &TerminalView::renderNow);
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this,
-            &TerminalView::syncCaretFromWidget);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TerminalView::syncCaretFromWidget);
     connect(this, &QPlainTextEdit::selectionChanged, this, &TerminalView::syncCaretFromWidget);
 }
 

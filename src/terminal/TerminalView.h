@@ -11,7 +11,7 @@
 // but reported through keyTyped, so the program decides what a key does.
 class TerminalView final : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit TerminalView(QWidget* parent = nullptr);
 
     TerminalModel& model() { return m_model; }
@@ -26,18 +26,18 @@ public:
     static qsizetype modelToDisplay(const QString& modelText, qsizetype position);
     static qsizetype displayToModel(const QString& modelText, qsizetype position);
 
-signals:
+  signals:
     // A key that produces a character code (letters, Enter as 13, Backspace as 8,
     // control combinations as their control codes).
     void keyTyped(QChar code);
     // Delete, which edits the text without producing a character code.
     void deletePressed();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
-private:
+  private:
     void syncCaretFromWidget();
     TerminalModel m_model;
     QTimer m_renderTimer;

@@ -31,10 +31,14 @@
 
 namespace {
 // Positions are given in twips; 15 twips make a pixel at 96 DPI.
-constexpr int px(int twips) { return (twips + 7) / 15; }
+constexpr int px(int twips) {
+    return (twips + 7) / 15;
+}
 // The controls below the toolbar were placed against a toolbar 390 twips high.
 constexpr int kToolbarTwips = 390;
-int belowToolbar(int twips) { return qMax(0, px(twips - kToolbarTwips)); }
+int belowToolbar(int twips) {
+    return qMax(0, px(twips - kToolbarTwips));
+}
 
 const QString kStatusKey = QStringLiteral("Status");
 const QString kSettingsKey = QStringLiteral("Settings");
@@ -70,7 +74,8 @@ frmTerminal::frmTerminal(Services services, QWidget* parent)
     connect(&comm, &MSComm::deviceLost, this, [this](const QString& description) {
         const bool reportedByTransfer = m_transfers && m_transfers->running();
         QMetaObject::invokeMethod(
-            this, [this, description, reportedByTransfer] {
+            this,
+            [this, description, reportedByTransfer] {
                 onDeviceLost(description, reportedByTransfer);
             },
             Qt::QueuedConnection);
@@ -85,7 +90,9 @@ frmTerminal::~frmTerminal() {
     m_statusWindow.reset();
 }
 
-QString frmTerminal::Text(int n) const { return TextTable::text(m_s.state.LanguageOffset, n); }
+QString frmTerminal::Text(int n) const {
+    return TextTable::text(m_s.state.LanguageOffset, n);
+}
 
 // ---- construction ----
 
@@ -127,10 +134,11 @@ void frmTerminal::buildMenus() {
     // Line diagnostics; their commands belong to the modem subsystem.
     mnuMSComm = menu("mnuMSComm");
     mnuMSComm->setTitle(QStringLiteral("&MSComm"));
-    const std::pair<QAction**, const char*> diagnostics[] = {
-        {&mnuInputLen, "mnuInputLen"}, {&mnuRThreshold, "mnuRThreshold"},
-        {&mnuSThreshold, "mnuSThreshold"}, {&mnuParRep, "mnuParRep"},
-        {&mnuDTREnable, "mnuDTREnable"}};
+    const std::pair<QAction**, const char*> diagnostics[] = {{&mnuInputLen, "mnuInputLen"},
+                                                             {&mnuRThreshold, "mnuRThreshold"},
+                                                             {&mnuSThreshold, "mnuSThreshold"},
+                                                             {&mnuParRep, "mnuParRep"},
+                                                             {&mnuDTREnable, "mnuDTREnable"}};
     for (const auto& [slot, name] : diagnostics)
         *slot = item(mnuMSComm, name, [] {});
     mnuMSComm->addSeparator();
@@ -445,7 +453,9 @@ void frmTerminal::showTransferControls(bool open) {
     toolButton(QStringLiteral("SendFile"))->setEnabled(open);
 }
 
-void frmTerminal::showClosedPicture() { imgNotConnected->raise(); }
+void frmTerminal::showClosedPicture() {
+    imgNotConnected->raise();
+}
 
 void frmTerminal::showPortState() {
     const bool open = m_s.comm.PortOpen();
@@ -456,7 +466,8 @@ void frmTerminal::showPortState() {
     toolButton(QStringLiteral("HangUpPhone"))->setEnabled(open);
     if (m_s.comm.PortOpen()) {
         imgConnected->raise();
-        panel(kSettingsKey)->setText(portparams::portDescription(m_s.state.LanguageOffset, m_s.comm));
+        panel(kSettingsKey)
+            ->setText(portparams::portDescription(m_s.state.LanguageOffset, m_s.comm));
         StartConnectTimer();
     } else {
         imgNotConnected->raise();
@@ -551,9 +562,11 @@ bool frmTerminal::closingProcedure() {
             });
             if (!running || comm.OutBufferCount() == 0)
                 break;
-            const MsgResult answer = m_s.prompts.message(
-                {QStringLiteral("Data cannot be sent"), {}, MsgIcon::Question,
-                 MsgButtons::AbortRetryIgnore, MsgResult::Abort});
+            const MsgResult answer = m_s.prompts.message({QStringLiteral("Data cannot be sent"),
+                                                          {},
+                                                          MsgIcon::Question,
+                                                          MsgButtons::AbortRetryIgnore,
+                                                          MsgResult::Abort});
             if (answer == MsgResult::Abort) {
                 m_inClosingProcedure = false;
                 return false;

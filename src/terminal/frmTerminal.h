@@ -27,7 +27,7 @@ class Transfers;
 // buttons. Controls carry the names the rest of the program and the tests use.
 class frmTerminal final : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit frmTerminal(Services services, QWidget* parent = nullptr);
     ~frmTerminal() override;
 
@@ -117,13 +117,13 @@ public:
     QTimer Timer2;
     CommonDialog OpenLog;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildMenus();
     void buildToolBar();
     void buildControls();

@@ -8,7 +8,9 @@ namespace TextTable {
 constexpr qint32 kEnglish = 0;
 constexpr qint32 kGerman = 100;
 
-inline bool isLanguageOffset(qint32 offset) { return offset == kEnglish || offset == kGerman; }
+inline bool isLanguageOffset(qint32 offset) {
+    return offset == kEnglish || offset == kGerman;
+}
 
 // The table entry with exactly this number, if there is one.
 std::optional<QString> entry(int number);

@@ -7,7 +7,7 @@
 // CRC-32 of IEEE 802.3 (reflected polynomial 0xEDB88320, preset all ones, final
 // complement) over the bytes of a transfer.
 class Crc32 {
-public:
+  public:
     static constexpr quint32 kPolynomial = 0xEDB88320u;
 
     // Fills the lookup tables for a reflected polynomial.
@@ -23,7 +23,7 @@ public:
 
     quint32 Crc32Register = 0xFFFFFFFFu;
 
-private:
+  private:
     // Slicing by eight: the same results as the byte-wise table, eight bytes a step.
     std::array<std::array<quint32, 256>, 8> m_tables{};
     bool m_built = false;

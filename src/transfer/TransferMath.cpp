@@ -36,7 +36,9 @@ qint32 trackValue(const QString& text) {
     return numbers::toInt32(numbers::readLenient(text)).value_or(0);
 }
 
-QString signedCount(qint64 n) { return (n >= 0 ? QStringLiteral(" ") : QString()) + QString::number(n); }
+QString signedCount(qint64 n) {
+    return (n >= 0 ? QStringLiteral(" ") : QString()) + QString::number(n);
+}
 
 QString sendSizeLabel(qint64 bytes) {
     return u'(' + signedCount(bytes) + QStringLiteral(" Bytes)");

@@ -8,7 +8,7 @@
 // The arithmetic and texts of the transfers, kept apart from the windows.
 namespace transfermath {
 
-constexpr qint64 kTrackBytes = 11264;       // 2 sides x 11 sectors x 512 bytes
+constexpr qint64 kTrackBytes = 11264;          // 2 sides x 11 sectors x 512 bytes
 constexpr qint64 kAdfBytes = 80 * kTrackBytes; // 901120
 
 // Whole per cent of part in whole, halves to even.

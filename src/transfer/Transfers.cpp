@@ -30,14 +30,17 @@ const QString kReceiveFilter = QStringLiteral(
     "AMIGA Disk Files (*.ADF)|*.adf|AMIGA ROM Files (*.ROM)|*.rom|All Files (*.*)|*.*");
 
 QString portLostText(const MSComm& comm) {
-    return comm.errorString().isEmpty() ? QStringLiteral("The port was closed") : comm.errorString();
+    return comm.errorString().isEmpty() ? QStringLiteral("The port was closed")
+                                        : comm.errorString();
 }
 } // namespace
 
 Transfers::Transfers(frmTerminal& window, Services& services, frmCancelSend& status)
     : m_window(window), m_s(services), m_status(status) {}
 
-QString Transfers::Text(int n) const { return TextTable::text(m_s.state.LanguageOffset, n); }
+QString Transfers::Text(int n) const {
+    return TextTable::text(m_s.state.LanguageOffset, n);
+}
 
 void Transfers::setTransferControls(bool enabled) {
     // While a transfer runs nothing may start another one or change the port under it;
@@ -85,9 +88,12 @@ Transfers::Choice Transfers::chooseFileToSend(QString& path, QString& title) {
 
 void Transfers::waitForDrainedQueue() {
     MSComm& comm = m_s.comm;
-    // Let the window's events run at least once per chunk, as a fast line may never
-    // leave the queue full long enough to wait at all.
-    letEventsRun();
+    // A fast line may never leave the queue full long enough to wait at all, so the
+    // window's events also run when it has been 10 ms since they last did.
+    if (!m_eventsRun.isValid() || m_eventsRun.hasExpired(10)) {
+        letEventsRun();
+        m_eventsRun.start();
+    }
     waitUntil(m_s.state.wake, [&] {
         return m_s.state.TransferCancel || !comm.PortOpen() || comm.OutBufferCount() == 0;
     });
@@ -108,7 +114,8 @@ QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
         const qint64 got = file.read(chunk.data(), size);
         if (got != size)
             return QStringLiteral("Cannot read %1: %2")
-                .arg(plan.path, got < 0 ? file.errorString() : QStringLiteral("the file got shorter"));
+                .arg(plan.path,
+                     got < 0 ? file.errorString() : QStringLiteral("the file got shorter"));
         position += size;
         if (!comm.Output(chunk))
             return portLostText(comm);
@@ -130,8 +137,8 @@ QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
 QString Transfers::sendReport(bool cancelled, const QString& path, const QDateTime& start) const {
     const QString first = cancelled ? Text(59) : QStringLiteral("100% ") + Text(69);
     return first + kCrLf + Text(61) + QStringLiteral(" = ") +
-           formatElapsed(start.secsTo(m_s.clock.now())) + Text(62) + QStringLiteral(" '") +
-           path + u'\'' + kCrLf + m_crc.reportLine() + kCrLf + kCrLf;
+           formatElapsed(start.secsTo(m_s.clock.now())) + Text(62) + QStringLiteral(" '") + path +
+           u'\'' + kCrLf + m_crc.reportLine() + kCrLf + kCrLf;
 }
 
 void Transfers::finishSend(const SendPlan& plan, const QDateTime& start, const QString& failure) {
@@ -165,7 +172,8 @@ void Transfers::SendWholeFile() {
         QDateTime start = m_s.clock.now();
         QString failure;
         if (!file.open(QIODevice::ReadOnly)) {
-            m_s.prompts.warning(QStringLiteral("Cannot open %1: %2").arg(plan.path, file.errorString()));
+            m_s.prompts.warning(
+                QStringLiteral("Cannot open %1: %2").arg(plan.path, file.errorString()));
         } else {
             plan.end = file.size();
             m_s.state.TransferCancel = false;
@@ -209,16 +217,17 @@ void Transfers::SendTrackRange() {
     QFile file(plan.path);
     m_crc.preset();
     if (!file.open(QIODevice::ReadOnly)) {
-        m_s.prompts.warning(QStringLiteral("Cannot open %1: %2").arg(plan.path, file.errorString()));
+        m_s.prompts.warning(
+            QStringLiteral("Cannot open %1: %2").arg(plan.path, file.errorString()));
         finishSend(plan, m_s.clock.now(), {});
         return;
     }
     m_s.state.TransferCancel = false;
     const qint64 length = file.size();
     if (length != kAdfBytes) {
-        const MsgResult answer = m_s.prompts.message(
-            {Text(88) + kCrLf + Text(89), Text(90), MsgIcon::Warning, MsgButtons::YesNo,
-             MsgResult::Yes});
+        const MsgResult answer =
+            m_s.prompts.message({Text(88) + kCrLf + Text(89), Text(90), MsgIcon::Warning,
+                                 MsgButtons::YesNo, MsgResult::Yes});
         if (answer != MsgResult::Yes)
             m_s.state.TransferCancel = true;
     }
@@ -250,8 +259,8 @@ void Transfers::SendTrackRange() {
     m_status.showActive();
     file.seek(plan.start);
     m_window.AppendToTerminal(header(67, plan.path));
-    m_window.AppendToTerminal(Text(70) + QString::number(first) + Text(71) +
-                              QString::number(last) + kCrLf);
+    m_window.AppendToTerminal(Text(70) + QString::number(first) + Text(71) + QString::number(last) +
+                              kCrLf);
     const QDateTime start = m_s.clock.now();
     const QString failure = sendChunks(file, plan);
     file.close();
@@ -278,11 +287,10 @@ void Transfers::ReceiveFile() {
     case ReceiveSize::Negative:
     case ReceiveSize::TooLarge:
         m_window.AppendToTerminal(
-            (parsed.kind == ReceiveSize::Negative
-                 ? Text(52)
-                 : m_s.state.LanguageOffset == TextTable::kGerman
-                       ? QStringLiteral("Die Dateigröße ist zu groß (höchstens 2147483647 Bytes)!")
-                       : QStringLiteral("The file size is too large (at most 2147483647 bytes)!")) +
+            (parsed.kind == ReceiveSize::Negative ? Text(52)
+             : m_s.state.LanguageOffset == TextTable::kGerman
+                 ? QStringLiteral("Die Dateigröße ist zu groß (höchstens 2147483647 Bytes)!")
+                 : QStringLiteral("The file size is too large (at most 2147483647 bytes)!")) +
             kCrLf);
         m_window.Filecombo->setEditText(Text(53));
         size = 0;
@@ -378,8 +386,8 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
                 break;
             }
             const qint64 missing = untilCancelled ? comm.InBufferSize() : size - received;
-            const qint64 readLength = comm.InputLen() > 0 ? qMin<qint64>(comm.InputLen(), missing)
-                                                          : missing;
+            const qint64 readLength =
+                comm.InputLen() > 0 ? qMin<qint64>(comm.InputLen(), missing) : missing;
             const QByteArray block = comm.Input(readLength);
             qint64 written = 0;
             while (written < block.size()) {

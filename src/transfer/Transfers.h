@@ -3,6 +3,7 @@
 #include "transfer/Crc32.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 
 class QFile;
@@ -14,7 +15,7 @@ struct Services;
 // stated size received. Each streams raw bytes, shows its progress in the status
 // window, reports in the terminal and checks the bytes with a CRC-32.
 class Transfers {
-public:
+  public:
     Transfers(frmTerminal& window, Services& services, frmCancelSend& status);
 
     void SendWholeFile();
@@ -24,7 +25,7 @@ public:
     Crc32& crc() { return m_crc; }
     bool running() const { return m_running; }
 
-private:
+  private:
     struct SendPlan {
         QString path;
         QString fileTitle;
@@ -51,4 +52,5 @@ private:
     frmCancelSend& m_status;
     Crc32 m_crc;
     bool m_running = false;
+    QElapsedTimer m_eventsRun;
 };

@@ -12,7 +12,9 @@
 #include <QTimer>
 
 namespace {
-constexpr int px(int twips) { return (twips + 7) / 15; }
+constexpr int px(int twips) {
+    return (twips + 7) / 15;
+}
 } // namespace
 
 frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
@@ -57,7 +59,9 @@ void frmCancelSend::centreOnScreen() {
     }
 }
 
-void frmCancelSend::setProgress(int percent) { ProgressBar1->setValue(qBound(0, percent, 100)); }
+void frmCancelSend::setProgress(int percent) {
+    ProgressBar1->setValue(qBound(0, percent, 100));
+}
 
 void frmCancelSend::showActive() {
     show();

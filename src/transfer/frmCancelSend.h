@@ -11,7 +11,7 @@ struct ProgramState;
 // carries the cancel protocol: Cancel, Esc and the close box set TransferCancel.
 class frmCancelSend final : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit frmCancelSend(ProgramState& state, QWidget* parent = nullptr);
 
     // "Transfer Status  " and the percentage right-aligned in four characters, "%".
@@ -27,12 +27,12 @@ public:
     QProgressBar* ProgressBar1 = nullptr;
     QPushButton* Command1 = nullptr;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override; // Esc
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void relabel();
     ProgramState& m_state;
 };

@@ -12,7 +12,7 @@
 // every request. A request with no scripted answer gets the safest answer and is
 // counted in `unexpected`.
 class ScriptedPrompts final : public Prompts {
-public:
+  public:
     struct Asked {
         MessageRequest request;
         QDateTime when;
@@ -36,19 +36,19 @@ public:
 };
 
 class FakeClock final : public Clock {
-public:
+  public:
     QDateTime now() const override { return m_now; }
     void set(const QDateTime& t) { m_now = t; }
     void advanceMs(qint64 ms) { m_now = m_now.addMSecs(ms); }
 
-private:
+  private:
     QDateTime m_now = QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0));
 };
 
 // A real pseudo-terminal underneath, with the modem lines and driver error counters
 // that a pseudo-terminal lacks supplied by the test.
 class ScriptedSerialOs final : public PosixSerialOs {
-public:
+  public:
     std::optional<ModemLines> modemLines(int) override { return lines; }
     std::optional<ErrorCounters> errorCounters(int) override { return counters; }
     int outputQueued(int fd) override {

@@ -7,7 +7,8 @@
 #include <zlib.h>
 
 Peer::Peer(const QStringList& arguments) {
-    m_process.start(QStringLiteral(FERRYPEER_PATH), QStringList{QStringLiteral("--pty")} + arguments);
+    m_process.start(QStringLiteral(FERRYPEER_PATH),
+                    QStringList{QStringLiteral("--pty")} + arguments);
     m_process.waitForStarted(10000);
     QElapsedTimer timer;
     timer.start();

@@ -6,7 +6,7 @@
 
 // The ferrypeer tool run as the other end of a pseudo-terminal.
 class Peer {
-public:
+  public:
     explicit Peer(const QStringList& arguments);
     ~Peer();
 
@@ -17,7 +17,7 @@ public:
     qint64 count() const { return m_count; }
     QString errors() const { return m_errors; }
 
-private:
+  private:
     QProcess m_process;
     QString m_pty;
     QString m_crc;

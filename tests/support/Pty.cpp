@@ -52,7 +52,8 @@ QByteArray PtyPair::read(qsizetype count, int timeoutMs) {
     // At least one read, also with no time to wait.
     for (bool first = true; out.size() < count && (first || timer.elapsed() < timeoutMs);
          first = false) {
-        const ssize_t n = ::read(m_master, buffer, size_t(qMin<qsizetype>(sizeof buffer, count - out.size())));
+        const ssize_t n =
+            ::read(m_master, buffer, size_t(qMin<qsizetype>(sizeof buffer, count - out.size())));
         if (n > 0) {
             out.append(buffer, n);
             continue;
@@ -66,7 +67,9 @@ QByteArray PtyPair::read(qsizetype count, int timeoutMs) {
     return out;
 }
 
-QByteArray PtyPair::readAvailable(int waitMs) { return read(1 << 30, waitMs); }
+QByteArray PtyPair::readAvailable(int waitMs) {
+    return read(1 << 30, waitMs);
+}
 
 void PtyPair::hangUp() {
     ::close(m_master);

@@ -6,7 +6,7 @@
 // A pseudo-terminal pair standing in for a serial line: the program opens the
 // slave by path, the test talks through the master.
 class PtyPair {
-public:
+  public:
     PtyPair();
     ~PtyPair();
     PtyPair(const PtyPair&) = delete;
@@ -24,7 +24,7 @@ public:
     // Closes the master: the program's side sees a hang-up.
     void hangUp();
 
-private:
+  private:
     int m_master = -1;
     int m_slave = -1;
     QString m_slavePath;

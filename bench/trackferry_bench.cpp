@@ -1,0 +1,316 @@
+// Prints, for this machine, the transfer figures Trackferry is held to: send and
+// receive of a disk image over a pseudo-terminal against a raw cat copy, the CPU a
+// waiting receive uses, line use with a simulated UART, and 1 MB of text into the
+// terminal. It prints figures only; it passes or fails nothing.
+#include "Doubles.h"
+#include "Peer.h"
+#include "Pty.h"
+#include "common/ProgramState.h"
+#include "serial/MSComm.h"
+#include "settings/PortPaths.h"
+#include "settings/SettingsStore.h"
+#include "terminal/TerminalView.h"
+#include "terminal/frmTerminal.h"
+#include "transfer/Transfers.h"
+#include "transfer/frmCancelSend.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+constexpr qsizetype kImage = 901120;
+
+// The median of five runs, as single runs of a few milliseconds are noisy.
+template <typename Run> double median(Run run) {
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i)
+        times.push_back(run());
+    std::sort(times.begin(), times.end());
+    return times[2];
+}
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Reads `count` bytes from fd on a thread of its own; returns when they are in.
+class Reader {
+  public:
+    Reader(int fd, qsizetype count)
+        : m_thread([this, fd, count] {
+              char buffer[65536];
+              while (m_got < count) {
+                  pollfd p{fd, POLLIN, 0};
+                  poll(&p, 1, 100);
+                  const ssize_t n = read(fd, buffer, sizeof buffer);
+                  if (n > 0)
+                      m_got += n;
+                  else if (m_stop)
+                      break;
+              }
+          }) {}
+    ~Reader() {
+        m_stop = true;
+        m_thread.join();
+    }
+    qsizetype got() const { return m_got; }
+
+  private:
+    std::atomic<qsizetype> m_got{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+pid_t spawn(const char* command, int in, int out) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    pid_t pid = 0;
+    char* argv[] = {const_cast<char*>(command), nullptr};
+    posix_spawnp(&pid, command, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// cat copies the image into the pseudo-terminal; a reader takes everything.
+double catSendSeconds(const QString& image) {
+    PtyPair pty;
+    const int in = open(image.toLocal8Bit().constData(), O_RDONLY);
+    const int out = open(pty.slavePath().toLocal8Bit().constData(), O_WRONLY | O_NOCTTY);
+    QElapsedTimer timer;
+    timer.start();
+    Reader reader(pty.masterFd(), kImage);
+    const pid_t pid = spawn("cat", in, out);
+    while (reader.got() < kImage)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const double s = timer.nsecsElapsed() / 1e9;
+    waitpid(pid, nullptr, 0);
+    close(in);
+    close(out);
+    return s;
+}
+
+// cat copies from the pseudo-terminal into a file while a writer fills it.
+double catReceiveSeconds(const QString& target) {
+    PtyPair pty;
+    const int in = open(pty.slavePath().toLocal8Bit().constData(), O_RDONLY | O_NOCTTY);
+    const int out = open(target.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const pid_t pid = spawn("cat", in, out);
+    const QByteArray data = testImage(kImage);
+    QElapsedTimer timer;
+    timer.start();
+    std::thread writer([&] { pty.write(data); });
+    while (QFileInfo(target).size() < kImage)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const double s = timer.nsecsElapsed() / 1e9;
+    writer.join();
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    close(in);
+    close(out);
+    return s;
+}
+
+// The window and everything it needs, on a settings file of its own.
+struct Program {
+    QTemporaryDir dir;
+    SettingsStore store{dir.filePath(QStringLiteral("bench.conf"))};
+    std::unique_ptr<SerialOs> os;
+    MSComm comm;
+    ProgramState state;
+    SystemClock clock;
+    ScriptedPrompts prompts;
+    Services services{prompts, clock, store, comm, state, [] {}};
+    frmTerminal window{services};
+
+    Program(const QString& device, std::unique_ptr<SerialOs> serialOs, const QString& settings)
+        : os(std::move(serialOs)),
+          comm(*os, [this](int port) { return portpaths::pathFor(store, port); }) {
+        portpaths::setPathFor(store, 1, device);
+        store.setValue(QStringLiteral("Properties"), QStringLiteral("Settings"), settings);
+        window.Form_Load();
+        window.portToggle();
+    }
+};
+
+double programSendSeconds(const QString& image, const QString& settings) {
+    PtyPair pty;
+    Program p(pty.slavePath(), std::make_unique<PosixSerialOs>(), settings);
+    p.prompts.files.push_back({false, image});
+    p.prompts.answers.push_back(MsgResult::No);
+    // The status window is made once per program run; make it before the clock starts.
+    p.window.statusWindow()->show();
+    p.window.statusWindow()->hide();
+    Reader reader(pty.masterFd(), kImage);
+    QElapsedTimer timer;
+    timer.start();
+    p.window.transfers().SendWholeFile();
+    while (reader.got() < kImage)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return timer.nsecsElapsed() / 1e9;
+}
+
+double programReceiveSeconds(const QString& target, const QString& settings) {
+    QFile::remove(target);
+    PtyPair pty;
+    Program p(pty.slavePath(), std::make_unique<PosixSerialOs>(), settings);
+    p.prompts.files.push_back({false, target});
+    p.prompts.answers.push_back(MsgResult::No);
+    const QByteArray data = testImage(kImage);
+    QElapsedTimer timer;
+    std::thread writer;
+    QTimer::singleShot(0, [&] {
+        timer.start();
+        writer = std::thread([&] { pty.write(data); });
+    });
+    p.window.transfers().ReceiveFile();
+    const double s = timer.nsecsElapsed() / 1e9;
+    if (writer.joinable())
+        writer.join();
+    return s;
+}
+
+double waitingCpuPercent(double seconds) {
+    PtyPair pty;
+    Program p(pty.slavePath(), std::make_unique<PosixSerialOs>(), QStringLiteral("115200,n,8,1"));
+    p.prompts.files.push_back({false, p.dir.filePath(QStringLiteral("idle.adf"))});
+    p.prompts.answers.push_back(MsgResult::No);
+    double cpuStart = 0;
+    QElapsedTimer wall;
+    double cpu = 0;
+    double elapsed = 0;
+    QTimer::singleShot(200, [&] {
+        cpuStart = cpuSeconds();
+        wall.start();
+    });
+    QTimer::singleShot(200 + int(seconds * 1000), [&] {
+        cpu = cpuSeconds() - cpuStart;
+        elapsed = wall.nsecsElapsed() / 1e9;
+        p.state.requestCancel();
+    });
+    p.window.transfers().ReceiveFile();
+    return 100.0 * cpu / elapsed;
+}
+
+// A UART whose driver queue drains at the line rate: writes are taken at once and
+// the queue reports what the line has not sent yet.
+class SimulatedUart final : public PosixSerialOs {
+  public:
+    explicit SimulatedUart(double bytesPerSecond) : m_rate(bytesPerSecond) { m_clock.start(); }
+    qint64 write(int, const char*, qint64 length, int*) override {
+        const double now = m_clock.nsecsElapsed() / 1e9;
+        m_lineFreeAt = std::max(m_lineFreeAt, now) + double(length) / m_rate;
+        return length;
+    }
+    int outputQueued(int) override {
+        const double now = m_clock.nsecsElapsed() / 1e9;
+        return int(std::max(0.0, (m_lineFreeAt - now) * m_rate + 0.5));
+    }
+    double lineFreeAt() const { return m_lineFreeAt; }
+
+  private:
+    double m_rate;
+    double m_lineFreeAt = 0;
+    QElapsedTimer m_clock;
+};
+
+double lineUsePercent(int bitsPerSecond, double seconds, const QString& dir) {
+    const double rate = bitsPerSecond / 10.0;
+    const qsizetype bytes = qsizetype(rate * seconds);
+    const QString image = dir + QStringLiteral("/line.bin");
+    writeWholeFile(image, testImage(bytes, 3));
+    PtyPair pty;
+    auto uart = std::make_unique<SimulatedUart>(rate);
+    SimulatedUart* sim = uart.get();
+    Program p(pty.slavePath(), std::move(uart), QStringLiteral("%1,n,8,1").arg(bitsPerSecond));
+    p.prompts.files.push_back({false, image});
+    p.prompts.answers.push_back(MsgResult::No);
+    QElapsedTimer timer;
+    timer.start();
+    p.window.transfers().SendWholeFile();
+    const double lineTime = double(bytes) / rate;
+    // The send ends when the last chunk has left the queue.
+    const double took = std::max(timer.nsecsElapsed() / 1e9, sim->lineFreeAt());
+    return 100.0 * lineTime / took;
+}
+
+double terminalSecondsFor1MB() {
+    PtyPair pty;
+    Program p(pty.slavePath(), std::make_unique<PosixSerialOs>(), QStringLiteral("115200,n,8,1"));
+    QByteArray text;
+    for (int line = 0; text.size() < 1000000; ++line)
+        text += QByteArray("line ") + QByteArray::number(line) + QByteArray(66, '.') + "\r\n";
+    text += "END-OF-TEXT";
+    QElapsedTimer timer;
+    timer.start();
+    std::thread writer([&] { pty.write(text); });
+    while (!p.window.txtTerm->model().text().endsWith(QStringLiteral("END-OF-TEXT")))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    p.window.txtTerm->renderNow();
+    const double s = timer.nsecsElapsed() / 1e9;
+    writer.join();
+    return s;
+}
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's remarks (it cannot raise windows) are not figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type >= QtCriticalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("disk.adf"));
+    writeWholeFile(image, testImage(kImage));
+
+    std::printf("Trackferry transfer figures (901120-byte image over a pseudo-terminal)\n\n");
+    std::printf("(medians of five runs)\n");
+    const double catSend = median([&] { return catSendSeconds(image); });
+    for (const char* speed : {"9600", "115200"}) {
+        const double send = median(
+            [&] { return programSendSeconds(image, QStringLiteral("%1,n,8,1").arg(speed)); });
+        std::printf("send at %-6s setting: %7.1f ms, cat %6.1f ms, ratio %5.2f  (target <= 2)\n",
+                    speed, send * 1000, catSend * 1000, send / catSend);
+    }
+    const double catReceive =
+        median([&] { return catReceiveSeconds(dir.filePath(QStringLiteral("cat.adf"))); });
+    const double receive = median([&] {
+        return programReceiveSeconds(dir.filePath(QStringLiteral("got.adf")),
+                                     QStringLiteral("115200,n,8,1"));
+    });
+    std::printf("receive:                %7.1f ms, cat %6.1f ms, ratio %5.2f\n", receive * 1000,
+                catReceive * 1000, receive / catReceive);
+    std::printf("CPU while a receive waits for data: %.2f %% of one core  (target <= 1 %%)\n",
+                waitingCpuPercent(3.0));
+    for (int bps : {115200, 1000000})
+        std::printf("line use, simulated UART at %7d bit/s: %.2f %%  (target >= 99 %%)\n", bps,
+                    lineUsePercent(bps, 3.0, dir.path()));
+    std::printf("1 MB of received text into the terminal: %.0f ms  (target <= 1000 ms)\n",
+                terminalSecondsFor1MB() * 1000);
+    return 0;
+}
