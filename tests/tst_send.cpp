@@ -117,6 +117,32 @@ class TestSend : public QObject {
         QVERIFY(w.Send->isEnabled());
     }
 
+    void exitDuringASend() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        const QString source = f.file(QStringLiteral("disk.adf"));
+        writeWholeFile(source, testImage(901120, 12));
+        f.os.stuckOutput = 100;
+        f.prompts.files.push_back({false, source});
+        f.prompts.answers.push_back(MsgResult::Ignore); // "Data cannot be sent"
+        // The clock runs 250 ms for every real 5 ms, so the stuck queue meets its deadline.
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            f.clock.advanceMs(250);
+            f.state.wake.poke();
+        });
+        ticker.start(5);
+        QTimer::singleShot(50, [&] { w.mnuFileExit->trigger(); });
+        w.transfers().SendWholeFile();
+        ticker.stop();
+        QCOMPARE(f.endCalls, 1);
+        QVERIFY(!f.comm->PortOpen());
+        // The program ends: no report and no repeat question after the exit.
+        QCOMPARE(f.prompts.messageTexts(), QStringList{QStringLiteral("Data cannot be sent")});
+        QVERIFY(!f.terminal().contains(QStringLiteral("Transfer cancelled!")));
+    }
+
     void fileNotFoundAsksAgain() {
         TransferFixture f;
         PtyPair pty;

@@ -127,6 +127,21 @@ class TestStartup : public QObject {
         QCOMPARE(store.value(keys::kProperties, keys::kSettings), QStringLiteral("19200,n,8,1"));
     }
 
+    void userSettingsFile() {
+        QTemporaryDir home;
+        const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+        {
+            SettingsStore store;
+            QVERIFY(store.setValue(keys::kProperties, keys::kEcho, QStringLiteral("True")));
+        }
+        qputenv("XDG_CONFIG_HOME", old);
+        QFile file(home.filePath(QStringLiteral("Trackferry/Trackferry.conf")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(text.contains("[Properties]") && text.contains("Echo=True"), text.constData());
+    }
+
     void writeAllKeysRoundTrip() {
         WindowFixture f;
         QVERIFY(f.comm->setSettings(QStringLiteral("19200,N,8,1")));

@@ -261,7 +261,8 @@ void frmTerminal::buildControls() {
     Frame2 = new QFrame(central);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setFrameShape(QFrame::StyledPanel);
-    Frame2->setGeometry(px(3240), belowToolbar(350), px(2775), px(550));
+    // Wide enough for "901120 bytes" in the desktop's font.
+    Frame2->setGeometry(px(3240), belowToolbar(350), px(3240), px(550));
     Receive = new QPushButton(central);
     Receive->setObjectName(QStringLiteral("Receive"));
     Receive->setGeometry(px(3360), belowToolbar(480), px(975), px(375) + 4);
@@ -271,7 +272,7 @@ void frmTerminal::buildControls() {
     Filecombo->setObjectName(QStringLiteral("Filecombo"));
     Filecombo->setEditable(true);
     Filecombo->setInsertPolicy(QComboBox::NoInsert);
-    Filecombo->setGeometry(px(4440), belowToolbar(480), px(1455) + 10, px(315) + 8);
+    Filecombo->setGeometry(px(4440), belowToolbar(480), px(1455) + 30, px(315) + 8);
     Filecombo->setEditText(QStringLiteral("901120 bytes"));
     Filecombo->setAccessibleName(QStringLiteral("Receive size"));
     Send->raise();
@@ -294,7 +295,7 @@ void frmTerminal::buildStatusBar() {
     sbrStatus->setObjectName(QStringLiteral("sbrStatus"));
     sbrStatus->setSizeGripEnabled(true);
     const std::tuple<QString, QString, int> panels[] = {
-        {kStatusKey, QStringLiteral("Status:"), 2},
+        {kStatusKey, QStringLiteral("Status:"), 1},
         {kSettingsKey, QStringLiteral("Settings:"), 2},
         {kConnectTimeKey, QString(), 0}};
     for (const auto& [key, text, stretch] : panels) {
@@ -302,7 +303,7 @@ void frmTerminal::buildStatusBar() {
         l->setObjectName(key);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
-        l->setMinimumWidth(stretch ? 120 : 80);
+        l->setMinimumWidth(key == kSettingsKey ? 220 : stretch ? 110 : 80);
         sbrStatus->addPermanentWidget(l, stretch);
     }
 }
