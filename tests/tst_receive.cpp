@@ -64,9 +64,7 @@ class TestReceive : public QObject {
         TransferFixture f;
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
-        w.Filecombo->setEditText(QStringLiteral("700"));
-        const QString target = f.file(QStringLiteral("small.bin"));
-        f.prompts.files.push_back({false, target});
+        const QString target = f.receiveInto(QStringLiteral("small.bin"), QStringLiteral("700"));
         f.prompts.answers.push_back(MsgResult::No);
         const QByteArray data = testImage(700, 22);
         int progressAfter699 = -1;
@@ -86,9 +84,7 @@ class TestReceive : public QObject {
         TransferFixture f;
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
-        w.Filecombo->setEditText(QStringLiteral("1000 bytes"));
-        const QString target = f.file(QStringLiteral("extra.bin"));
-        f.prompts.files.push_back({false, target});
+        const QString target = f.receiveInto(QStringLiteral("extra.bin"), QStringLiteral("1000 bytes"));
         f.prompts.answers.push_back(MsgResult::Ok); // the leftover warning
         f.prompts.answers.push_back(MsgResult::No);
         const QByteArray data = testImage(1100, 23);
@@ -114,9 +110,7 @@ class TestReceive : public QObject {
         TransferFixture f;
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
-        w.Filecombo->setEditText(QStringLiteral("until cancelled"));
-        const QString target = f.file(QStringLiteral("stream.bin"));
-        f.prompts.files.push_back({false, target});
+        const QString target = f.receiveInto(QStringLiteral("stream.bin"), QStringLiteral("until cancelled"));
         f.prompts.answers.push_back(MsgResult::No);
         const QByteArray data = testImage(5000, 24);
         QList<int> bar;
@@ -158,9 +152,7 @@ class TestReceive : public QObject {
         TransferFixture f;
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
-        w.Filecombo->setEditText(QStringLiteral("-5"));
-        const QString target = f.file(QStringLiteral("zero.adf"));
-        f.prompts.files.push_back({false, target});
+        const QString target = f.receiveInto(QStringLiteral("zero.adf"), QStringLiteral("-5"));
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().ReceiveFile();
         QVERIFY(f.terminal().startsWith(QStringLiteral("Enter a positive file size!\r\n")));
@@ -265,9 +257,7 @@ class TestReceive : public QObject {
         TransferFixture f;
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
-        w.Filecombo->setEditText(QStringLiteral("20000"));
-        const QString target = f.file(QStringLiteral("full.bin"));
-        f.prompts.files.push_back({false, target});
+        const QString target = f.receiveInto(QStringLiteral("full.bin"), QStringLiteral("20000"));
         f.prompts.answers.push_back(MsgResult::Ok); // the write failure
         f.prompts.answers.push_back(MsgResult::Ok); // the rest still waiting in the port
         f.prompts.answers.push_back(MsgResult::No);

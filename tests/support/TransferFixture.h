@@ -7,6 +7,7 @@
 #include "transfer/Transfers.h"
 #include "transfer/frmCancelSend.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -27,6 +28,8 @@ struct TransferFixture : WindowFixture {
         return w;
     }
     QString file(const QString& name) const { return dir.filePath(name); }
+    // Sets the receive size and answers the save dialog with a file of this folder.
+    QString receiveInto(const QString& name, const QString& sizeText);
     QString terminal() const { return window->txtTerm->model().text(); }
     // Presses the status window's Cancel once `when` holds (checked every 2 ms).
     void cancelWhen(std::function<bool()> when) {
@@ -40,3 +43,10 @@ struct TransferFixture : WindowFixture {
         timer->start(2);
     }
 };
+
+inline QString TransferFixture::receiveInto(const QString& name, const QString& sizeText) {
+    window->Filecombo->setEditText(sizeText);
+    const QString path = file(name);
+    prompts.files.push_back({false, path});
+    return path;
+}
