@@ -50,6 +50,24 @@ class TestProperties : public QObject {
         QCOMPARE(d.windowTitle(), QStringLiteral("Properties"));
     }
 
+    void controlsHaveAccessibleNames() {
+        WindowFixture f;
+        frmTerminal& w = f.start();
+        frmProperties d(*f.services, w);
+        QList<QWidget*> buddies;
+        for (QLabel* l : d.findChildren<QLabel*>())
+            buddies << l->buddy();
+        for (QWidget* widget : d.findChildren<QWidget*>()) {
+            if (!widget->focusPolicy() || widget->window() != &d)
+                continue;
+            const bool named = !widget->accessibleName().isEmpty() ||
+                               !widget->property("text").toString().isEmpty() ||
+                               !widget->toolTip().isEmpty() || buddies.contains(widget);
+            QVERIFY2(named,
+                     qPrintable(widget->objectName() + u' ' + widget->metaObject()->className()));
+        }
+    }
+
     void preselection_data() {
         QTest::addColumn<QString>("settings");
         QTest::addColumn<QStringList>("selected"); // speed, data, parity, stop

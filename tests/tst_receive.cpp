@@ -84,7 +84,8 @@ class TestReceive : public QObject {
         TransferFixture f;
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
-        const QString target = f.receiveInto(QStringLiteral("extra.bin"), QStringLiteral("1000 bytes"));
+        const QString target =
+            f.receiveInto(QStringLiteral("extra.bin"), QStringLiteral("1000 bytes"));
         f.prompts.answers.push_back(MsgResult::Ok); // the leftover warning
         f.prompts.answers.push_back(MsgResult::No);
         const QByteArray data = testImage(1100, 23);
@@ -110,7 +111,8 @@ class TestReceive : public QObject {
         TransferFixture f;
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
-        const QString target = f.receiveInto(QStringLiteral("stream.bin"), QStringLiteral("until cancelled"));
+        const QString target =
+            f.receiveInto(QStringLiteral("stream.bin"), QStringLiteral("until cancelled"));
         f.prompts.answers.push_back(MsgResult::No);
         const QByteArray data = testImage(5000, 24);
         QList<int> bar;

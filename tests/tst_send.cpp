@@ -310,11 +310,28 @@ class TestSend : public QObject {
         QCOMPARE(w.statusWindow()->Label1->text(), QStringLiteral("Transmitting File - image.adf"));
     }
 
+    void statusWindowCancelKeys() {
+        ProgramState state;
+        frmCancelSend status(state);
+        status.show();
+        state.TransferCancel = false;
+        QTest::keyClick(&status, Qt::Key_Escape); // Esc is Cancel
+        QVERIFY(state.TransferCancel);
+        QVERIFY(status.isVisible()); // the transfer hides it, not the key
+        QTest::keyClick(&status, Qt::Key_Escape);
+        QVERIFY(state.TransferCancel);
+        status.Command1->click();
+        QVERIFY(state.TransferCancel);
+        QCOMPARE(status.Command1->text(), QStringLiteral("&Cancel"));
+        QCOMPARE(status.Label2->toolTip(), QStringLiteral("Filesize in bytes"));
+    }
+
     void checkTracks() {
         TransferFixture f;
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
         w.Checktrack->setChecked(true);
+        QVERIFY(w.Starttrack->isEnabled() && w.Endtrack->isEnabled());
         w.Starttrack->setText(QStringLiteral("9"));
         w.Endtrack->setText(QStringLiteral("3"));
         w.Send->click();
@@ -322,6 +339,9 @@ class TestSend : public QObject {
         QVERIFY(f.prompts.fileRequests.isEmpty());
         w.Starttrack->setText(QStringLiteral("-4"));
         QCOMPARE(w.Starttrack->text(), QStringLiteral("0")); // negative replaced at once
+        w.Checktrack->setChecked(false);
+        QVERIFY(!w.Starttrack->isEnabled() && !w.Endtrack->isEnabled());
+        QCOMPARE(w.Endtrack->text(), QStringLiteral("3"));
     }
 
     void rangeBeyondTheFile() {

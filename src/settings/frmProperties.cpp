@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -179,6 +180,8 @@ void frmProperties::ApplyDialogLanguage(qint32 offset) {
     fraLang->setTitle(t(40));
     cmdCancel->setText(t(50));
     tabSettings->setTabText(0, t(30));
+    tabSettings->setAccessibleName(t(30));
+    tabSettings->tabBar()->setAccessibleName(t(30));
     cboDesign->setToolTip(t(83));
 }
 
