@@ -164,6 +164,25 @@ class TestReceive : public QObject {
         QVERIFY(f.terminal().contains(QStringLiteral("CRC32: 00000000")));
     }
 
+    void fileCannotBeCreated() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        const QString target = f.receiveInto(QStringLiteral("no-such-folder/disk.adf"),
+                                             QStringLiteral("901120 bytes"));
+        f.prompts.answers.push_back(MsgResult::Ok); // the failure
+        f.prompts.answers.push_back(MsgResult::No);
+        w.transfers().ReceiveFile();
+        QCOMPARE(f.prompts.unexpected, 0);
+        QVERIFY2(f.prompts.asked.first().request.text.startsWith(QStringLiteral("Cannot create ")),
+                 qPrintable(f.prompts.asked.first().request.text));
+        QVERIFY(f.terminal().startsWith(QStringLiteral(
+            "Transfer cancelled! (0 Bytes received)\r\nTransfer time = 00:00:00 for '")));
+        QVERIFY(!f.state.ReceiveBusy);
+        QVERIFY(w.Receive->isEnabled());
+        QVERIFY(!QFileInfo::exists(target));
+    }
+
     void sizeBeyond32Bits() {
         TransferFixture f;
         PtyPair pty;
