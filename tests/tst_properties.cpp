@@ -46,7 +46,7 @@ class TestProperties : public QObject {
         QCOMPARE(d.cboDesign->currentText(), QStringLiteral("STD"));
         QVERIFY(d.optFlow[0]->isChecked());
         QVERIFY(d.optEcho[0]->isChecked());
-        QCOMPARE(d.cboDevice->currentText(), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(d.cboDevice->currentText(), portpaths::defaultPath(1));
         QCOMPARE(d.windowTitle(), QStringLiteral("Properties"));
     }
 
@@ -93,7 +93,7 @@ class TestProperties : public QObject {
                               d.cboParity->currentText(), d.cboStopBits->currentText()}),
                  selected);
         QCOMPARE(d.cboPort->currentText(), QStringLiteral("Com4"));
-        QCOMPARE(d.cboDevice->currentText(), QStringLiteral("/dev/ttyS3"));
+        QCOMPARE(d.cboDevice->currentText(), portpaths::defaultPath(4));
         QVERIFY(d.optFlow[3]->isChecked());
         QCOMPARE(d.PendingFlow, 3);
         QVERIFY(d.optEcho[1]->isChecked());

@@ -2,6 +2,7 @@
 
 #include "common/ProgramState.h"
 #include "common/Prompts.h"
+#include "common/Twips.h"
 #include "serial/MSComm.h"
 #include "settings/PortParams.h"
 #include "settings/PortPaths.h"
@@ -24,9 +25,6 @@
 #include <QTabWidget>
 
 namespace {
-constexpr int px(int twips) {
-    return (twips + 7) / 15;
-}
 // Room below the designed controls for the device row.
 constexpr int kDeviceRow = 34;
 

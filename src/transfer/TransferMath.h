@@ -8,6 +8,9 @@
 // The arithmetic and texts of the transfers, kept apart from the windows.
 namespace transfermath {
 
+// Every line a transfer writes to the terminal ends with CR LF.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 constexpr qint64 kTrackBytes = 11264;          // 2 sides x 11 sectors x 512 bytes
 constexpr qint64 kAdfBytes = 80 * kTrackBytes; // 901120
 

@@ -45,6 +45,8 @@ class Transfers {
     bool receiveOne(qint64 size, bool untilCancelled, int& cyclePosition);
     QString header(int verbText, const QString& path) const;
     QString Text(int n) const;
+    // What the port said when it went away during a transfer.
+    QString portFailure() const;
     void waitForDrainedQueue();
 
     frmTerminal& m_window;

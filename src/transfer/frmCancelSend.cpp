@@ -1,6 +1,7 @@
 #include "frmCancelSend.h"
 
 #include "common/ProgramState.h"
+#include "common/Twips.h"
 #include "text/TextTable.h"
 
 #include <QCloseEvent>
@@ -10,12 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-
-namespace {
-constexpr int px(int twips) {
-    return (twips + 7) / 15;
-}
-} // namespace
 
 frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -1,0 +1,309 @@
+// The main window's controls: menus, toolbar, the send and receive controls, the
+// terminal and the status bar, and their captions in a language.
+#include "common/Numbers.h"
+#include "common/Twips.h"
+#include "resources/Icons.h"
+#include "terminal/TerminalView.h"
+#include "terminal/frmTerminal.h"
+#include "text/TextTable.h"
+#include "transfer/Transfers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+// The controls below the toolbar were placed against a toolbar 390 twips high.
+constexpr int kToolbarTwips = 390;
+int belowToolbar(int twips) {
+    return qMax(0, px(twips - kToolbarTwips));
+}
+
+const QString kStatusKey = QStringLiteral("Status");
+const QString kSettingsKey = QStringLiteral("Settings");
+const QString kConnectTimeKey = QStringLiteral("ConnectTime");
+} // namespace
+
+void frmTerminal::buildMenus() {
+    auto menu = [this](const char* name) {
+        QMenu* m = menuBar()->addMenu(QString());
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    auto item = [this](QMenu* m, const char* name, auto handler) {
+        QAction* a = m->addAction(QString());
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    mnuFile = menu("mnuFile");
+    mnuOpenLog = item(mnuFile, "mnuOpenLog", [this] { mnuOpenLog_Click(); });
+    mnuCloseLog = item(mnuFile, "mnuCloseLog", [this] { mnuCloseLog_Click(); });
+    mnuCloseLog->setEnabled(false);
+    mnuFile->addSeparator();
+    mnuSendFile = item(mnuFile, "mnuSendFile", [this] { m_transfers->SendWholeFile(); });
+    mnuSendFile->setEnabled(false);
+    mnuReceiveFile = item(mnuFile, "mnuReceiveFile", [this] { m_transfers->ReceiveFile(); });
+    mnuReceiveFile->setEnabled(false);
+    mnuFile->addSeparator();
+    mnuFileExit = item(mnuFile, "mnuFileExit", [this] {
+        if (closingProcedure())
+            close();
+    });
+    mnuFileExit->setText(QStringLiteral("E&xit"));
+
+    mnuPort = menu("mnuPort");
+    mnuOpen = item(mnuPort, "mnuOpen", [this] { portToggle(); });
+    mnuOpen->setCheckable(true);
+    mnuPort->addSeparator();
+    mnuProperties = item(mnuPort, "mnuProperties", [this] { mnuProperties_Click(); });
+
+    // Line diagnostics; their commands belong to the modem subsystem.
+    mnuMSComm = menu("mnuMSComm");
+    mnuMSComm->setTitle(QStringLiteral("&MSComm"));
+    const std::pair<QAction**, const char*> diagnostics[] = {{&mnuInputLen, "mnuInputLen"},
+                                                             {&mnuRThreshold, "mnuRThreshold"},
+                                                             {&mnuSThreshold, "mnuSThreshold"},
+                                                             {&mnuParRep, "mnuParRep"},
+                                                             {&mnuDTREnable, "mnuDTREnable"}};
+    for (const auto& [slot, name] : diagnostics)
+        *slot = item(mnuMSComm, name, [] {});
+    mnuMSComm->addSeparator();
+    mnuHCD = item(mnuMSComm, "mnuHCD", [] {});
+    mnuHCTS = item(mnuMSComm, "mnuHCTS", [] {});
+    mnuHDSR = item(mnuMSComm, "mnuHDSR", [] {});
+    mnuInputLen->setText(QStringLiteral("&InputLen..."));
+    mnuRThreshold->setText(QStringLiteral("&RThreshold..."));
+    mnuSThreshold->setText(QStringLiteral("&SThreshold..."));
+    mnuParRep->setText(QStringLiteral("P&arityReplace..."));
+    mnuDTREnable->setText(QStringLiteral("&DTREnable"));
+    mnuDTREnable->setCheckable(true);
+    mnuHCD->setText(QStringLiteral("&CDHolding..."));
+    mnuHCTS->setText(QStringLiteral("CTSH&olding..."));
+    mnuHDSR->setText(QStringLiteral("DSRHo&lding..."));
+
+    mnuCall = menu("mnuCall");
+    mnuDial = item(mnuCall, "mnuDial", [] {});
+    mnuHangUp = item(mnuCall, "mnuHangUp", [] {});
+    mnuHangUp->setEnabled(false);
+
+    mnuHelp = menu("mnuHelp");
+    mnuHelpContents = item(mnuHelp, "mnuHelpContents", [] {});
+    mnuHelpSearch = item(mnuHelp, "mnuHelpSearch", [] {});
+    mnuHelp->addSeparator();
+    mnuHelpAbout = item(mnuHelp, "mnuHelpAbout", [] {});
+}
+
+void frmTerminal::buildToolBar() {
+    tbrToolBar = addToolBar(QString());
+    tbrToolBar->setObjectName(QStringLiteral("tbrToolBar"));
+    tbrToolBar->setMovable(false);
+    tbrToolBar->setFloatable(false);
+    tbrToolBar->setIconSize(QSize(20, 20));
+    tbrToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    const std::pair<const char*, QIcon> buttons[] = {
+        {"OpenLogFile", icons::openLog()},   {"CloseLogFile", icons::closeLog()},
+        {"DialPhoneNumber", icons::dial()},  {"HangUpPhone", icons::hangUp()},
+        {"Properties", icons::properties()}, {"SendFile", icons::sendFile()}};
+    for (const auto& [key, icon] : buttons) {
+        QAction* a = tbrToolBar->addAction(icon, QString());
+        const QString k = QString::fromLatin1(key);
+        a->setObjectName(k);
+        a->setData(k);
+        connect(a, &QAction::triggered, this, [this, k] { tbrToolBar_ButtonClick(k); });
+    }
+    toolButton(QStringLiteral("CloseLogFile"))->setEnabled(false);
+    toolButton(QStringLiteral("HangUpPhone"))->setEnabled(false);
+    toolButton(QStringLiteral("SendFile"))->setEnabled(false);
+
+    Frame1 = new QFrame(tbrToolBar);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(px(4000), px(75), px(300), px(300));
+    auto picture = [this](const char* name, bool connected) {
+        auto* l = new QLabel(Frame1);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFrameShape(QFrame::Box);
+        l->setGeometry(0, 0, px(300), px(300));
+        l->setPixmap(icons::portLamp(connected, px(300) - 2));
+        l->setAlignment(Qt::AlignCenter);
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+        return l;
+    };
+    imgConnected = picture("imgConnected", true);
+    imgNotConnected = picture("imgNotConnected", false);
+    imgConnected->setAccessibleName(QStringLiteral("Port open"));
+    imgNotConnected->setAccessibleName(QStringLiteral("Port closed"));
+}
+
+void frmTerminal::buildControls() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralArea"));
+    setCentralWidget(central);
+
+    Frame3 = new QFrame(central);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame3->setFrameShape(QFrame::StyledPanel);
+    Frame3->setGeometry(px(360), belowToolbar(350), px(2775), px(550));
+    Checktrack = new QCheckBox(Frame3);
+    Checktrack->setObjectName(QStringLiteral("Checktrack"));
+    Checktrack->setGeometry(px(1320), px(170), px(255) + 4, px(255) + 4);
+    Starttrack = new QLineEdit(QStringLiteral("0"), Frame3);
+    Starttrack->setObjectName(QStringLiteral("Starttrack"));
+    Endtrack = new QLineEdit(QStringLiteral("79"), Frame3);
+    Endtrack->setObjectName(QStringLiteral("Endtrack"));
+    const std::tuple<QLineEdit*, int, QString> boxes[] = {
+        {Starttrack, 1680, QStringLiteral("Start Track")},
+        {Endtrack, 2280, QStringLiteral("End Track")}};
+    for (const auto& [box, left, tip] : boxes) {
+        box->setGeometry(px(left), px(120), px(375) + 6, px(315) + 6);
+        box->setMaxLength(2);
+        box->setEnabled(false);
+        box->setToolTip(tip);
+        box->setAccessibleName(tip);
+    }
+    connect(Checktrack, &QCheckBox::toggled, this, [this](bool on) {
+        Starttrack->setEnabled(on);
+        Endtrack->setEnabled(on);
+    });
+    // A negative track number is replaced by 0 as soon as it is typed.
+    for (QLineEdit* box : {Starttrack, Endtrack}) {
+        connect(box, &QLineEdit::textChanged, this, [box](const QString& t) {
+            if (numbers::readLenient(t) < 0)
+                box->setText(QStringLiteral("0"));
+        });
+    }
+
+    Send = new QPushButton(central);
+    Send->setObjectName(QStringLiteral("Send"));
+    Send->setGeometry(px(480), belowToolbar(480), px(975), px(375) + 4);
+    Send->setEnabled(false);
+    connect(Send, &QPushButton::clicked, this, [this] {
+        if (Checktrack->isChecked())
+            m_transfers->SendTrackRange();
+        else
+            m_transfers->SendWholeFile();
+    });
+
+    Frame2 = new QFrame(central);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setFrameShape(QFrame::StyledPanel);
+    // Wide enough for "901120 bytes" in the desktop's font.
+    Frame2->setGeometry(px(3240), belowToolbar(350), px(3240), px(550));
+    Receive = new QPushButton(central);
+    Receive->setObjectName(QStringLiteral("Receive"));
+    Receive->setGeometry(px(3360), belowToolbar(480), px(975), px(375) + 4);
+    Receive->setEnabled(false);
+    connect(Receive, &QPushButton::clicked, this, [this] { m_transfers->ReceiveFile(); });
+    Filecombo = new QComboBox(central);
+    Filecombo->setObjectName(QStringLiteral("Filecombo"));
+    Filecombo->setEditable(true);
+    Filecombo->setInsertPolicy(QComboBox::NoInsert);
+    Filecombo->setGeometry(px(4440), belowToolbar(480), px(1455) + 30, px(315) + 8);
+    Filecombo->setEditText(QStringLiteral("901120 bytes"));
+    Filecombo->setAccessibleName(QStringLiteral("Receive size"));
+    Send->raise();
+    Receive->raise();
+    Filecombo->raise();
+
+    txtTerm = new TerminalView(central);
+    txtTerm->setObjectName(QStringLiteral("txtTerm"));
+    txtTerm->setAccessibleName(QStringLiteral("Terminal"));
+    connect(txtTerm, &TerminalView::keyTyped, this, &frmTerminal::txtTerm_KeyPress);
+    connect(txtTerm, &TerminalView::deletePressed, this, [this] {
+        txtTerm->model().deleteForward();
+        txtTerm->renderNow();
+    });
+    txtTerm->setFocus();
+}
+
+void frmTerminal::buildStatusBar() {
+    sbrStatus = statusBar();
+    sbrStatus->setObjectName(QStringLiteral("sbrStatus"));
+    sbrStatus->setSizeGripEnabled(true);
+    const std::tuple<QString, QString, int> panels[] = {
+        {kStatusKey, QStringLiteral("Status:"), 1},
+        {kSettingsKey, QStringLiteral("Settings:"), 2},
+        {kConnectTimeKey, QString(), 0}};
+    for (const auto& [key, text, stretch] : panels) {
+        auto* l = new QLabel(text, sbrStatus);
+        l->setObjectName(key);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(key == kSettingsKey ? 220 : stretch ? 110 : 80);
+        sbrStatus->addPermanentWidget(l, stretch);
+    }
+}
+
+QLabel* frmTerminal::panel(const QString& key) const {
+    return sbrStatus->findChild<QLabel*>(key, Qt::FindDirectChildrenOnly);
+}
+
+QAction* frmTerminal::toolButton(const QString& key) const {
+    for (QAction* a : tbrToolBar->actions()) {
+        if (a->data().toString() == key)
+            return a;
+    }
+    return nullptr;
+}
+
+bool frmTerminal::connectedPictureInFront() const {
+    const QObjectList& order = Frame1->children();
+    return order.indexOf(imgConnected) > order.indexOf(imgNotConnected);
+}
+
+bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == imgConnected || watched == imgNotConnected) &&
+        event->type() == QEvent::MouseButtonRelease) {
+        portToggle();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmTerminal::labelControls(qint32 offset) {
+    auto t = [offset](int n) { return TextTable::text(offset, n); };
+    Send->setText(t(2));
+    Send->setToolTip(t(3));
+    Receive->setText(t(4));
+    Receive->setToolTip(t(5));
+    panel(kSettingsKey)->setToolTip(t(7));
+    panel(kStatusKey)->setToolTip(t(8));
+    panel(kConnectTimeKey)->setToolTip(t(77));
+    imgConnected->setToolTip(t(9));
+    imgNotConnected->setToolTip(t(9));
+    mnuFile->setTitle(t(10));
+    mnuOpenLog->setText(t(11));
+    mnuCloseLog->setText(t(12));
+    mnuSendFile->setText(t(13));
+    mnuReceiveFile->setText(t(14));
+    mnuPort->setTitle(t(15));
+    mnuOpen->setText(t(16));
+    mnuProperties->setText(t(17));
+    mnuCall->setTitle(t(18));
+    mnuDial->setText(t(19));
+    mnuHangUp->setText(t(20));
+    mnuHelp->setTitle(t(21));
+    mnuHelpContents->setText(t(22));
+    mnuHelpSearch->setText(t(23));
+    mnuHelpAbout->setText(t(25));
+    const std::pair<const char*, int> tips[] = {{"OpenLogFile", 41},     {"CloseLogFile", 42},
+                                                {"DialPhoneNumber", 43}, {"HangUpPhone", 44},
+                                                {"Properties", 30},      {"SendFile", 45}};
+    for (const auto& [key, n] : tips) {
+        QAction* a = toolButton(QString::fromLatin1(key));
+        a->setText(t(n)); // also the button's accessible name
+        a->setToolTip(t(n));
+    }
+    Filecombo->setToolTip(t(46));
+    Checktrack->setToolTip(t(47));
+    Checktrack->setAccessibleName(t(47));
+}

@@ -1,0 +1,235 @@
+// Sending a whole file or a range of tracks.
+#include "Transfers.h"
+
+#include "common/Clock.h"
+#include "common/Numbers.h"
+#include "common/ProgramState.h"
+#include "common/Prompts.h"
+#include "serial/MSComm.h"
+#include "settings/PortParams.h"
+#include "terminal/frmTerminal.h"
+#include "text/TextTable.h"
+#include "transfer/TransferMath.h"
+#include "transfer/frmCancelSend.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace transfermath;
+
+namespace {
+const QString kAdfFilter = QStringLiteral("AMIGA Disk Files (*.ADF)|*.adf|All Files (*.*)|*.*");
+
+} // namespace
+
+Transfers::Choice Transfers::chooseFileToSend(QString& path, QString& title) {
+    CommonDialog& dialog = m_window.OpenLog;
+    dialog.DialogTitle = Text(64);
+    dialog.Filter = kAdfFilter;
+    for (;;) {
+        dialog.CancelError = true;
+        dialog.FileName.clear();
+        if (!dialog.ShowOpen())
+            return Choice::Cancelled;
+        path = dialog.FileName;
+        title = dialog.FileTitle;
+        const QFileInfo info(path);
+        if (info.exists() && !info.isFile()) {
+            m_s.prompts.warning(QStringLiteral("%1 is not a file").arg(path));
+            return Choice::Failed;
+        }
+        if (info.exists())
+            return Choice::Chosen;
+        m_s.prompts.warning(path + Text(81));
+    }
+}
+
+void Transfers::waitForDrainedQueue() {
+    MSComm& comm = m_s.comm;
+    // A fast line may never leave the queue full long enough to wait at all, so the
+    // window's events also run when it has been 10 ms since they last did.
+    if (!m_eventsRun.isValid() || m_eventsRun.hasExpired(10)) {
+        letEventsRun();
+        m_eventsRun.start();
+    }
+    waitUntil(m_s.state.wake, [&] {
+        return m_s.state.TransferCancel || !comm.PortOpen() || comm.OutBufferCount() == 0;
+    });
+}
+
+QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
+    MSComm& comm = m_s.comm;
+    const qint64 chunkSize = comm.OutBufferSize();
+    const qint64 length = plan.end - plan.start;
+    qint64 position = plan.start;
+    int percentDone = 0;
+    QByteArray chunk;
+    for (;;) {
+        if (m_s.state.TransferCancel || position >= plan.end || file.atEnd())
+            return {};
+        const qint64 size = qMin(chunkSize, plan.end - position);
+        chunk.resize(size);
+        const qint64 got = file.read(chunk.data(), size);
+        if (got != size)
+            return QStringLiteral("Cannot read %1: %2")
+                .arg(plan.path,
+                     got < 0 ? file.errorString() : QStringLiteral("the file got shorter"));
+        position += size;
+        if (!comm.Output(chunk))
+            return portFailure();
+        if (plan.range) {
+            if (const auto p = rangePercent(position, plan.start, plan.end))
+                percentDone = *p;
+        } else {
+            percentDone = percent(double(position), double(length));
+        }
+        m_status.setWindowTitle(frmCancelSend::progressTitle(percentDone));
+        m_status.setProgress(percentDone);
+        m_crc.UpdateCrc32(chunk);
+        waitForDrainedQueue();
+        if (!comm.PortOpen())
+            return portFailure();
+    }
+}
+
+QString Transfers::sendReport(bool cancelled, const QString& path, const QDateTime& start) const {
+    const QString first = cancelled ? Text(59) : QStringLiteral("100% ") + Text(69);
+    return first + kCrLf + Text(61) + QStringLiteral(" = ") +
+           formatElapsed(start.secsTo(m_s.clock.now())) + Text(62) + QStringLiteral(" '") + path +
+           u'\'' + kCrLf + m_crc.reportLine() + kCrLf + kCrLf;
+}
+
+void Transfers::finishSend(const SendPlan& plan, const QDateTime& start, const QString& failure) {
+    if (!failure.isEmpty()) {
+        m_s.prompts.warning(failure);
+        m_s.state.TransferCancel = true; // a send broken off by an error is not complete
+    }
+    const bool cancelled = m_s.state.TransferCancel;
+    if (cancelled && m_s.comm.PortOpen())
+        m_s.comm.setOutBufferCount(0); // the rest of the last chunk is not sent
+    m_window.AppendToTerminal(sendReport(cancelled, plan.path, start));
+    setTransferControls(true);
+    m_s.state.TransferCancel = true;
+    m_status.hide();
+}
+
+void Transfers::SendWholeFile() {
+    if (m_running)
+        return;
+    for (;;) {
+        setTransferControls(false);
+        m_s.comm.setOutBufferCount(0);
+        SendPlan plan;
+        const Choice choice = chooseFileToSend(plan.path, plan.fileTitle);
+        if (choice != Choice::Chosen) {
+            setTransferControls(true);
+            return;
+        }
+        QFile file(plan.path);
+        m_crc.preset();
+        QDateTime start = m_s.clock.now();
+        QString failure;
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_s.prompts.warning(
+                QStringLiteral("Cannot open %1: %2").arg(plan.path, file.errorString()));
+        } else {
+            plan.end = file.size();
+            m_s.state.TransferCancel = false;
+            m_status.setWindowTitle(Text(65));
+            m_status.Label1->setText(Text(66) + QStringLiteral(" - ") + plan.fileTitle);
+            m_status.Label2->setText(sendSizeLabel(plan.end));
+            m_status.setProgress(0);
+            m_status.showActive();
+            start = m_s.clock.now();
+            m_window.AppendToTerminal(header(67, plan.path));
+            failure = sendChunks(file, plan);
+            file.close();
+        }
+        if (m_s.state.Ending)
+            return;
+        finishSend(plan, start, failure);
+        if (m_s.prompts.question(Text(84), MsgButtons::YesNo, Text(85)) != MsgResult::Yes)
+            return;
+        if (!m_s.comm.PortOpen())
+            return; // nothing more can be sent
+    }
+}
+
+void Transfers::SendTrackRange() {
+    if (m_running)
+        return;
+    const qint32 first = trackValue(m_window.Starttrack->text());
+    const qint32 last = trackValue(m_window.Endtrack->text());
+    if (last < first) {
+        m_window.AppendToTerminal(Text(87) + kCrLf);
+        return;
+    }
+    setTransferControls(false);
+    m_s.comm.setOutBufferCount(0);
+    SendPlan plan;
+    plan.range = true;
+    if (chooseFileToSend(plan.path, plan.fileTitle) != Choice::Chosen) {
+        setTransferControls(true);
+        return;
+    }
+    QFile file(plan.path);
+    m_crc.preset();
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_s.prompts.warning(
+            QStringLiteral("Cannot open %1: %2").arg(plan.path, file.errorString()));
+        finishSend(plan, m_s.clock.now(), {});
+        return;
+    }
+    m_s.state.TransferCancel = false;
+    const qint64 length = file.size();
+    if (length != kAdfBytes) {
+        const MsgResult answer =
+            m_s.prompts.message({Text(88) + kCrLf + Text(89), Text(90), MsgIcon::Warning,
+                                 MsgButtons::YesNo, MsgResult::Yes});
+        if (answer != MsgResult::Yes)
+            m_s.state.TransferCancel = true;
+    }
+    const TrackRange range = trackRange(first, last, length);
+    plan.start = range.start;
+    plan.end = range.end;
+    if (range.cut)
+        m_window.AppendToTerminal(Text(72) + kCrLf);
+    if (plan.end <= plan.start && !m_s.state.TransferCancel) {
+        // Nothing of the range is in the file: say so instead of reporting a send.
+        m_window.AppendToTerminal(
+            (m_s.state.LanguageOffset == TextTable::kGerman
+                 ? QStringLiteral("Nichts zu senden: Track %1 beginnt hinter dem Ende der Datei "
+                                  "(%2 Bytes).")
+                 : QStringLiteral("Nothing to send: track %1 starts beyond the end of the file "
+                                  "(%2 Bytes)."))
+                .arg(first)
+                .arg(length) +
+            kCrLf);
+        file.close();
+        setTransferControls(true);
+        m_s.state.TransferCancel = true;
+        return;
+    }
+    m_status.setWindowTitle(Text(65));
+    m_status.Label1->setText(Text(66) + QStringLiteral(" - ") + plan.fileTitle);
+    m_status.Label2->setText(rangeSizeLabel(plan.end - plan.start, range.tracks));
+    m_status.setProgress(0);
+    m_status.showActive();
+    file.seek(plan.start);
+    m_window.AppendToTerminal(header(67, plan.path));
+    m_window.AppendToTerminal(Text(70) + QString::number(first) + Text(71) + QString::number(last) +
+                              kCrLf);
+    const QDateTime start = m_s.clock.now();
+    const QString failure = sendChunks(file, plan);
+    file.close();
+    if (m_s.state.Ending)
+        return;
+    finishSend(plan, start, failure);
+}
