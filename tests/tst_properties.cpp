@@ -233,6 +233,70 @@ class TestProperties : public QObject {
         QCOMPARE(f.comm->Settings(), QStringLiteral("9600,n,8,1"));
     }
 
+    // Set up as a new user would, talk to the other end, then start again.
+    void sessionSurvivesARestart() {
+        PtyPair pty;
+        QTemporaryDir logs;
+        const QString logPath = logs.filePath(QStringLiteral("session.log"));
+        QByteArray settings; // the settings file as the first run left it
+        {
+            WindowFixture f;
+            f.mapPort(1, pty.slavePath());
+            frmTerminal& w = f.start();
+            w.portToggle();
+            QTimer::singleShot(0, [&] {
+                auto* d = qobject_cast<frmProperties*>(QApplication::activeModalWidget());
+                QVERIFY(d);
+                pick(d->cboSpeed, QStringLiteral("19200"));
+                pick(d->cboParity, QStringLiteral("None"));
+                pick(d->cboDataBits, QStringLiteral("8"));
+                pick(d->cboStopBits, QStringLiteral("1"));
+                d->optFlow[2]->click();
+                d->optEcho[1]->click();
+                d->CheckAuto->click();
+                pick(d->cboLang, QStringLiteral("DE"));
+                pick(d->cboDesign, QStringLiteral("WB13"));
+                d->cmdOK->click();
+            });
+            w.toolButton("Properties")->trigger();
+            QCOMPARE(w.mnuFile->title(), QStringLiteral("&Datei"));
+            QCOMPARE(w.txtTerm->palette().color(QPalette::Base), QColor(0, 80, 160));
+            f.prompts.files.push_back({false, logPath});
+            w.toolButton("OpenLogFile")->trigger();
+            QVERIFY(w.logOpen());
+            QTest::keyClicks(w.txtTerm, QStringLiteral("dir"));
+            QTest::keyClick(w.txtTerm, Qt::Key_Return);
+            QCOMPARE(pty.read(4), QByteArray("dir\r"));
+            pty.write(QByteArray("df0: \xE4\0\r\n", 9));
+            QTRY_VERIFY(w.txtTerm->model().text().endsWith(QStringLiteral("\r\n")) &&
+                        w.txtTerm->model().text().size() > 5);
+            QCOMPARE(w.txtTerm->model().text(),
+                     QStringLiteral("dir\r\n") + QString::fromLatin1("df0: \xE4\0\r\n", 9));
+            QVERIFY(w.closingProcedure());
+            QFile file(f.store->fileName());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            settings = file.readAll();
+        }
+        // The log holds the other end's bytes exactly; the echoed keys are not in it.
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), QByteArray("df0: \xE4\0\r\n", 9));
+
+        WindowFixture again;
+        const QString path = again.store->fileName();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+        again.store = std::make_unique<SettingsStore>(path);
+        frmTerminal& w = again.start();
+        QVERIFY(again.comm->PortOpen()); // opened at start-up
+        QCOMPARE(w.panel("Settings")->text(), QStringLiteral("Einstellungen: 19200,n,8,1 RTS/CTS"));
+        QCOMPARE(w.mnuFile->title(), QStringLiteral("&Datei"));
+        QCOMPARE(w.termBackColor(), quint32(0x02A05000));
+        QVERIFY(again.state.EchoOn);
+    }
+
     void commandRefreshesTheWindow() {
         PtyPair pty;
         WindowFixture f;

@@ -306,6 +306,20 @@ class TestReceive : public QObject {
         QVERIFY(r.contains(QStringLiteral("CRC32: ") + zlibCrc(kept)));
     }
 
+    void exitDuringAReceive() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        const QString target = f.receiveInto(QStringLiteral("half.adf"), QStringLiteral("901120"));
+        QTimer::singleShot(20, [&] { pty.write(QByteArray(3000, 'x')); });
+        QTimer::singleShot(200, [&] { w.mnuFileExit->trigger(); });
+        w.transfers().ReceiveFile();
+        QCOMPARE(f.endCalls, 1);
+        QCOMPARE(f.prompts.unexpected, 0);
+        QVERIFY(f.prompts.asked.isEmpty()); // no report, no question once the program ends
+        QCOMPARE(readWholeFile(target), QByteArray(3000, 'x')); // what arrived is kept
+    }
+
     void peerVanishes() {
         TransferFixture f;
         const QByteArray image = testImage(901120, 26);
