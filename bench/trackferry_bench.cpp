@@ -229,6 +229,7 @@ class SimulatedUart final : public PosixSerialOs {
         const double now = m_clock.nsecsElapsed() / 1e9;
         return int(std::max(0.0, (m_lineFreeAt - now) * m_rate + 0.5));
     }
+    bool isPseudoTerminal(int) override { return false; }
     double lineFreeAt() const { return m_lineFreeAt; }
 
   private:
@@ -288,29 +289,44 @@ int main(int argc, char* argv[]) {
     const QString image = dir.filePath(QStringLiteral("disk.adf"));
     writeWholeFile(image, testImage(kImage));
 
-    std::printf("Trackferry transfer figures (901120-byte image over a pseudo-terminal)\n\n");
-    std::printf("(medians of five runs)\n");
-    const double catSend = median([&] { return catSendSeconds(image); });
-    for (const char* speed : {"9600", "115200"}) {
-        const double send = median(
-            [&] { return programSendSeconds(image, QStringLiteral("%1,n,8,1").arg(speed)); });
-        std::printf("send at %-6s setting: %7.1f ms, cat %6.1f ms, ratio %5.2f  (target <= 2)\n",
-                    speed, send * 1000, catSend * 1000, send / catSend);
+    // Optional names pick the figures to measure: send receive wait line terminal.
+    QStringList wanted = app.arguments().mid(1);
+    auto want = [&](const char* name) {
+        return wanted.isEmpty() || wanted.contains(QString::fromLatin1(name));
+    };
+
+    std::printf("Trackferry transfer figures (901120-byte image over a pseudo-terminal)\n");
+    std::printf("(times are medians of five runs)\n\n");
+    if (want("send")) {
+        const double catSend = median([&] { return catSendSeconds(image); });
+        for (const char* speed : {"9600", "115200"}) {
+            const double send = median(
+                [&] { return programSendSeconds(image, QStringLiteral("%1,n,8,1").arg(speed)); });
+            std::printf(
+                "send at %-6s setting: %7.1f ms, cat %6.1f ms, ratio %5.2f  (target <= 2)\n", speed,
+                send * 1000, catSend * 1000, send / catSend);
+        }
     }
-    const double catReceive =
-        median([&] { return catReceiveSeconds(dir.filePath(QStringLiteral("cat.adf"))); });
-    const double receive = median([&] {
-        return programReceiveSeconds(dir.filePath(QStringLiteral("got.adf")),
-                                     QStringLiteral("115200,n,8,1"));
-    });
-    std::printf("receive:                %7.1f ms, cat %6.1f ms, ratio %5.2f\n", receive * 1000,
-                catReceive * 1000, receive / catReceive);
-    std::printf("CPU while a receive waits for data: %.2f %% of one core  (target <= 1 %%)\n",
-                waitingCpuPercent(3.0));
-    for (int bps : {115200, 1000000})
-        std::printf("line use, simulated UART at %7d bit/s: %.2f %%  (target >= 99 %%)\n", bps,
-                    lineUsePercent(bps, 3.0, dir.path()));
-    std::printf("1 MB of received text into the terminal: %.0f ms  (target <= 1000 ms)\n",
-                terminalSecondsFor1MB() * 1000);
+    if (want("receive")) {
+        const double catReceive =
+            median([&] { return catReceiveSeconds(dir.filePath(QStringLiteral("cat.adf"))); });
+        const double receive = median([&] {
+            return programReceiveSeconds(dir.filePath(QStringLiteral("got.adf")),
+                                         QStringLiteral("115200,n,8,1"));
+        });
+        std::printf("receive:                %7.1f ms, cat %6.1f ms, ratio %5.2f\n", receive * 1000,
+                    catReceive * 1000, receive / catReceive);
+    }
+    if (want("wait"))
+        std::printf("CPU while a receive waits for data: %.2f %% of one core  (target <= 1 %%)\n",
+                    waitingCpuPercent(3.0));
+    if (want("line")) {
+        for (int bps : {115200, 1000000})
+            std::printf("line use, simulated UART at %7d bit/s: %.2f %%  (target >= 99 %%)\n", bps,
+                        lineUsePercent(bps, 3.0, dir.path()));
+    }
+    if (want("terminal"))
+        std::printf("1 MB of received text into the terminal: %.0f ms  (target <= 1000 ms)\n",
+                    terminalSecondsFor1MB() * 1000);
     return 0;
 }

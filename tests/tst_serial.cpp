@@ -170,6 +170,33 @@ class TestSerial : public QObject {
         QCOMPARE(arrived, big.left(arrived.size()));
     }
 
+    void chunkSizeFollowsTheLine_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("size");
+        QTest::newRow("9600") << "9600,n,8,1" << 512;
+        QTest::newRow("19200") << "19200,n,8,1" << 512;
+        QTest::newRow("57600") << "57600,n,8,1" << 2048;
+        QTest::newRow("115200") << "115200,n,8,1" << 4096;
+        QTest::newRow("256000") << "256000,n,8,1" << 8192;
+    }
+    void chunkSizeFollowsTheLine() {
+        QFETCH(QString, settings);
+        QFETCH(int, size);
+        PtyPair pty;
+        ScriptedSerialOs uart; // a UART: chunks follow the bit rate
+        MSComm comm(uart, [&](int) { return pty.slavePath(); });
+        QVERIFY(comm.setSettings(settings));
+        QVERIFY(comm.setPortOpen(true));
+        QCOMPARE(comm.OutBufferSize(), size);
+        comm.setPortOpen(false);
+        // A pseudo-terminal has no line time: the largest chunks.
+        PosixSerialOs os;
+        MSComm ptyComm(os, [&](int) { return pty.slavePath(); });
+        QVERIFY(ptyComm.setSettings(settings));
+        QVERIFY(ptyComm.setPortOpen(true));
+        QCOMPARE(ptyComm.OutBufferSize(), 16384);
+    }
+
     void dataEvent() {
         PtyPair pty;
         PosixSerialOs os;

@@ -5,6 +5,8 @@
 #include <QTimer>
 
 bool waitUntil(WakeSource& wake, const std::function<bool()>& done, int fallbackMs) {
+    if (done())
+        return true; // the common case in a fast transfer: nothing to wait for
     QTimer fallback;
     fallback.setInterval(fallbackMs);
     while (!done()) {

@@ -48,6 +48,7 @@ bool MSComm::setPortOpen(bool open) {
         return refuse(error);
     }
     m_os.setDtr(fd, m_dtr);
+    m_pseudoTerminal = m_os.isPseudoTerminal(fd);
     m_in.clear();
     m_out.clear();
     m_outOffset = 0;
@@ -288,7 +289,9 @@ int MSComm::InBufferCount() {
 int MSComm::OutBufferSize() const {
     // About a quarter of a second of line time: small enough for a prompt Cancel and
     // fine-grained progress, large enough that the pause between chunks is negligible.
-    const double bytesPerSecond = m_params.speed / m_params.bitsPerCharacter();
+    // A pseudo-terminal (an emulator's serial port) has no line time: the largest size.
+    const double bytesPerSecond =
+        PortOpen() && m_pseudoTerminal ? 1e12 : m_params.speed / m_params.bitsPerCharacter();
     int size = 512;
     while (size < 16384 && size < bytesPerSecond / 4)
         size *= 2;

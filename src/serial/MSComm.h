@@ -118,6 +118,7 @@ class MSComm final : public QObject {
     QString m_parityReplace;
     bool m_dtr = true;
     int m_commEvent = 0;
+    bool m_pseudoTerminal = false;
 
     bool m_dispatchingData = false;
     bool m_dataPending = false;

@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 extern "C" int ioctl(int fd, unsigned long request, ...);
@@ -169,4 +171,11 @@ std::optional<ErrorCounters> PosixSerialOs::errorCounters(int fd) {
         return std::nullopt;
     return ErrorCounters{quint32(c.brk), quint32(c.frame), quint32(c.overrun),
                          quint32(c.buf_overrun), quint32(c.parity)};
+}
+
+bool PosixSerialOs::isPseudoTerminal(int fd) {
+    struct stat st {};
+    // Unix98 pseudo-terminal slaves have the major numbers 136 to 143.
+    return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 &&
+           major(st.st_rdev) <= 143;
 }

@@ -47,6 +47,8 @@ class SerialOs {
     virtual bool setDtr(int fd, bool on) = 0;
     virtual std::optional<ModemLines> modemLines(int fd) = 0;
     virtual std::optional<ErrorCounters> errorCounters(int fd) = 0;
+    // A pseudo-terminal moves bytes at memory speed, whatever its nominal bit rate.
+    virtual bool isPseudoTerminal(int fd) = 0;
 };
 
 class PosixSerialOs : public SerialOs {
@@ -64,4 +66,5 @@ class PosixSerialOs : public SerialOs {
     bool setDtr(int fd, bool on) override;
     std::optional<ModemLines> modemLines(int fd) override;
     std::optional<ErrorCounters> errorCounters(int fd) override;
+    bool isPseudoTerminal(int fd) override;
 };

@@ -45,8 +45,9 @@ class FakeClock final : public Clock {
     QDateTime m_now = QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0));
 };
 
-// A real pseudo-terminal underneath, with the modem lines and driver error counters
-// that a pseudo-terminal lacks supplied by the test.
+// A real pseudo-terminal underneath, standing in for a UART: the modem lines and
+// driver error counters that a pseudo-terminal lacks are supplied by the test, and it
+// does not say it is a pseudo-terminal, so chunks follow the nominal line speed.
 class ScriptedSerialOs final : public PosixSerialOs {
   public:
     std::optional<ModemLines> modemLines(int) override { return lines; }
@@ -57,5 +58,7 @@ class ScriptedSerialOs final : public PosixSerialOs {
 
     std::optional<ModemLines> lines = ModemLines{};
     std::optional<ErrorCounters> counters = ErrorCounters{};
+    bool isPseudoTerminal(int) override { return false; }
+
     int stuckOutput = -1; // when set, the driver reports this many bytes still queued
 };
