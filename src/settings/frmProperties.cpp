@@ -123,9 +123,10 @@ void frmProperties::build() {
     fraLang = place(group(fraSettings, "fraLang"), 4350, 1635, 1080, 870);
     cboLang = place(combo(fraLang, "cboLang", portparams::languages()), 120, 360, 735, 315);
     cboLang->setAccessibleName(QStringLiteral("Language"));
+    // Wider than designed: "WB13" needs the room in the desktop's font.
     fraDesign =
-        place(group(fraSettings, "fraDesign", QStringLiteral("&Design")), 4350, 2535, 1080, 870);
-    cboDesign = place(combo(fraDesign, "cboDesign", portparams::designs()), 120, 360, 835, 315);
+        place(group(fraSettings, "fraDesign", QStringLiteral("&Design")), 4350, 2535, 1230, 870);
+    cboDesign = place(combo(fraDesign, "cboDesign", portparams::designs()), 60, 360, 1110, 315);
     cboDesign->setAccessibleName(QStringLiteral("Design"));
 
     // The device behind the selected port number, chosen from the serial devices found

@@ -91,26 +91,43 @@ void TerminalView::syncCaretFromWidget() {
     m_model.setCaret(start, end - start);
 }
 
+namespace {
+// The character code a key press gives, as a Windows text box reports it; none for
+// keys that only move or select, and none for Alt combinations, which belong to the
+// menus.
+std::optional<QChar> characterCode(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if (mods & (Qt::AltModifier | Qt::MetaModifier))
+        return std::nullopt;
+    const int key = event.key();
+    const bool ctrl = mods.testFlag(Qt::ControlModifier);
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QChar(13);
+    case Qt::Key_Backspace:
+        return QChar(8);
+    case Qt::Key_Tab:
+        return QChar(9);
+    case Qt::Key_Escape:
+        return QChar(27);
+    default:
+        break;
+    }
+    if (ctrl && key >= Qt::Key_At && key <= Qt::Key_Underscore)
+        return QChar(key - Qt::Key_At); // Ctrl+@ = 0, Ctrl+A = 1 ... Ctrl+Z = 26
+    if (!ctrl && !event.text().isEmpty() && event.text()[0].isPrint())
+        return event.text()[0];
+    return std::nullopt;
+}
+} // namespace
+
 void TerminalView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         emit deletePressed();
         return;
     }
-    std::optional<QChar> code;
-    const int key = event->key();
-    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        code = QChar(13);
-    else if (key == Qt::Key_Backspace)
-        code = QChar(8);
-    else if (key == Qt::Key_Tab)
-        code = QChar(9);
-    else if (key == Qt::Key_Escape)
-        code = QChar(27);
-    else if (ctrl && key >= Qt::Key_At && key <= Qt::Key_Underscore)
-        code = QChar(key - Qt::Key_At); // Ctrl+@ = 0, Ctrl+A = 1 ... Ctrl+Z = 26
-    else if (!ctrl && !event->text().isEmpty() && event->text()[0].isPrint())
-        code = event->text()[0];
+    const std::optional<QChar> code = characterCode(*event);
     if (!code) {
         QPlainTextEdit::keyPressEvent(event); // arrows, Page Up, selection keys, copy
         return;
