@@ -1,5 +1,8 @@
+#include "common/CommonDialog.h"
 #include "serial/LineParams.h"
 #include "settings/PortParams.h"
+#include "settings/PortPaths.h"
+#include "settings/SettingsStore.h"
 
 #include <QtTest>
 
@@ -106,6 +109,61 @@ class TestPortParams : public QObject {
         QCOMPARE(portparams::flowName(100, 1), QStringLiteral("Xon/Xoff"));
         QCOMPARE(portparams::flowName(0, 2), QStringLiteral("RTS/CTS"));
         QCOMPARE(portparams::flowName(100, 3), QStringLiteral("Xon/RTS"));
+    }
+
+    void fileFilters_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("qt");
+        QTest::newRow("log") << "Log Files (*.LOG)|*.log|All Files (*.*)|*.*"
+                             << QStringList{"Log Files (*.LOG) (*.[lL][oO][gG])",
+                                            "All Files (*.*) (*)"};
+        QTest::newRow("adf") << "AMIGA Disk Files (*.ADF)|*.adf"
+                             << QStringList{"AMIGA Disk Files (*.ADF) (*.[aA][dD][fF])"};
+    }
+    void fileFilters() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, qt);
+        QCOMPARE(CommonDialog::toQtFilters(filter), qt);
+    }
+
+    void discoverDevices() {
+        // A made-up device tree: two stable names, an adapter, and two ttyS entries of
+        // which only one has a UART behind it.
+        QTemporaryDir root;
+        QDir top(root.path());
+        QVERIFY(top.mkpath(QStringLiteral("devroot/serial/by-id")));
+        QDir dev(root.filePath(QStringLiteral("devroot")));
+        auto touch = [](const QString& path, const QByteArray& content = {}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        };
+        touch(dev.filePath(QStringLiteral("serial/by-id/usb-FTDI_FT232R-if00-port0")));
+        touch(dev.filePath(QStringLiteral("ttyUSB0")));
+        touch(dev.filePath(QStringLiteral("ttyS") + QString::number(0)));
+        touch(dev.filePath(QStringLiteral("ttyS") + QString::number(1)));
+        touch(dev.filePath(QStringLiteral("tty1")));
+        for (int i : {0, 1}) {
+            const QString name = QStringLiteral("sysroot/ttyS") + QString::number(i);
+            QVERIFY(top.mkpath(name));
+            touch(root.filePath(name + QStringLiteral("/type")), i == 0 ? "4\n" : "0\n");
+        }
+        const QStringList found =
+            portpaths::discover(dev.path(), root.filePath(QStringLiteral("sysroot")));
+        QCOMPARE(found, (QStringList{
+                            dev.filePath(QStringLiteral("serial/by-id/usb-FTDI_FT232R-if00-port0")),
+                            dev.filePath(QStringLiteral("ttyUSB0")),
+                            dev.filePath(QStringLiteral("ttyS") + QString::number(0))}));
+    }
+
+    void portMapping() {
+        QTemporaryDir dir;
+        SettingsStore store(dir.filePath(QStringLiteral("t.conf")));
+        QCOMPARE(portpaths::pathFor(store, 3), portpaths::defaultPath(3));
+        QVERIFY(portpaths::defaultPath(3).endsWith(QStringLiteral("ttyS") + QString::number(2)));
+        QVERIFY(portpaths::setPathFor(store, 3, QStringLiteral("/dev/ttyUSB0")));
+        QCOMPARE(portpaths::pathFor(store, 3), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(portpaths::pathFor(store, 4), portpaths::defaultPath(4));
     }
 
     void lists() {

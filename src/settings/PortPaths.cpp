@@ -29,7 +29,7 @@ QStringList discover(const QString& devRoot, const QString& sysRoot) {
 
     const QDir dev(devRoot);
     for (const QString& name : dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
-                                             QDir::System, QDir::Name))
+                                             QDir::System | QDir::Files, QDir::Name))
         found << dev.filePath(name);
 
     // ttyS entries exist for every possible port; only those with a UART behind them
