@@ -63,7 +63,6 @@ class TestNumbers : public QObject {
         QVERIFY(!numbers::toInt32(2147483648.0));
         QVERIFY(!numbers::toInt32(123456789012.0));
         QVERIFY(!numbers::toInt32(std::numeric_limits<double>::infinity()));
-        QCOMPARE(numbers::toInt64(123456789012.0), std::optional<qint64>(123456789012));
     }
 
     void strict_data() {

@@ -127,14 +127,6 @@ std::optional<qint32> toInt32(double value) {
     return toWidth<qint32>(value);
 }
 
-std::optional<qint64> toInt64(double value) {
-    const double r = roundHalfEven(value);
-    // 2^63 is exactly representable; anything at or above it does not fit.
-    if (!std::isfinite(r) || r < -9223372036854775808.0 || r >= 9223372036854775808.0)
-        return std::nullopt;
-    return static_cast<qint64>(r);
-}
-
 std::optional<bool> toBool(const QString& text) {
     const QString t = text.trimmed();
     if (t.compare(u"True", Qt::CaseInsensitive) == 0)

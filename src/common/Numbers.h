@@ -21,7 +21,6 @@ double roundHalfEven(double value);
 
 std::optional<qint16> toInt16(double value);
 std::optional<qint32> toInt32(double value);
-std::optional<qint64> toInt64(double value);
 
 // "True"/"False" in any case, or a number (non-zero is True).
 std::optional<bool> toBool(const QString& text);

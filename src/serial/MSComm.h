@@ -65,7 +65,6 @@ class MSComm final : public QObject {
 
     int CommEvent() const { return m_commEvent; }
     int portHandle() const { return m_fd; }
-    int pollingInterval() const { return m_pollTimer.interval(); }
     void setPollingInterval(int ms);
 
     // Reads the modem lines and error counters now (also done by the polling timer).

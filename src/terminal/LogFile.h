@@ -15,7 +15,6 @@ class LogFile {
     bool write(const QByteArray& bytes);
     void close();
     QString errorString() const { return m_error; }
-    QString path() const { return m_path; }
 
   private:
     int m_fd = -1;
