@@ -40,13 +40,13 @@ extern char** environ;
 namespace {
 constexpr qsizetype kImage = 901120;
 
-// The median of five runs, as single runs of a few milliseconds are noisy.
+// The median of nine runs, as single runs of a few milliseconds are noisy.
 template <typename Run> double median(Run run) {
     std::vector<double> times;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 9; ++i)
         times.push_back(run());
     std::sort(times.begin(), times.end());
-    return times[2];
+    return times[4];
 }
 
 double cpuSeconds() {
@@ -296,7 +296,7 @@ int main(int argc, char* argv[]) {
     };
 
     std::printf("Trackferry transfer figures (901120-byte image over a pseudo-terminal)\n");
-    std::printf("(times are medians of five runs)\n\n");
+    std::printf("(times are medians of nine runs)\n\n");
     if (want("send")) {
         const double catSend = median([&] { return catSendSeconds(image); });
         for (const char* speed : {"9600", "115200"}) {
