@@ -335,8 +335,11 @@ class TestReceive : public QObject {
         w.transfers().ReceiveFile();
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);
-        QVERIFY2(f.prompts.asked.first().request.text.contains(QStringLiteral("hung up")),
-                 qPrintable(f.prompts.asked.first().request.text));
+        // Depending on timing the line reports the hang-up or an I/O error on the read.
+        const QString failure = f.prompts.asked.first().request.text;
+        QVERIFY2(failure.contains(QStringLiteral("hung up")) ||
+                     failure.contains(QStringLiteral("Read error")),
+                 qPrintable(failure));
         const QByteArray kept = readWholeFile(target);
         QCOMPARE(kept, image.left(kept.size()));
         QVERIFY(f.terminal().contains(

@@ -166,7 +166,7 @@ class TestTerminal : public QObject {
         QTest::keyClick(w.txtTerm, Qt::Key_Backspace);
         QTest::keyClicks(w.txtTerm, QStringLiteral("b"));
         QTest::keyClick(w.txtTerm, Qt::Key_Return);
-        QTest::keyClick(w.txtTerm, Qt::Key_Left);                // no character: nothing sent
+        QTest::keyClick(w.txtTerm, Qt::Key_Left);               // no character: nothing sent
         QTest::keyClick(w.txtTerm, Qt::Key_X, Qt::AltModifier); // belongs to the menus
         if (open)
             QCOMPARE(pty.read(sent.size()), sent);

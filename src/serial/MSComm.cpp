@@ -213,13 +213,12 @@ bool MSComm::pump() {
         if (n < 0 && (err == EAGAIN || err == EINTR))
             break;
         if (n < 0) {
-            lose(QStringLiteral("Read error on %1: %2")
-                     .arg(devicePath(), QString::fromLocal8Bit(strerror(err))));
+            lose(describeFailure(QStringLiteral("Read error"), err));
             return false;
         }
         // A read of 0 bytes is either "nothing yet" or the end of the device.
         if (!gotData && m_os.hungUp(m_fd)) {
-            lose(QStringLiteral("The device %1 hung up (unplugged or closed)").arg(devicePath()));
+            lose(describeFailure({}, EIO));
             return false;
         }
         break;
@@ -323,8 +322,7 @@ void MSComm::flushOutput() {
         if (n < 0 && err == EINTR)
             continue;
         if (n < 0 && err != EAGAIN) {
-            lose(QStringLiteral("Write error on %1: %2")
-                     .arg(devicePath(), QString::fromLocal8Bit(strerror(err))));
+            lose(describeFailure(QStringLiteral("Write error"), err));
             return;
         }
         m_writeNotifier->setEnabled(true);
@@ -424,6 +422,15 @@ void MSComm::pollLineState() {
         }
         m_lastCounters = c;
     }
+}
+
+QString MSComm::describeFailure(const QString& what, int err) const {
+    // A device that went away reads as an I/O error or as a hang-up, depending on
+    // when the driver noticed; both mean the same to the user.
+    if (err == EIO || err == ENXIO || err == ENODEV)
+        return QStringLiteral("The device %1 hung up (unplugged or closed)").arg(devicePath());
+    return QStringLiteral("%1 on %2: %3")
+        .arg(what, devicePath(), QString::fromLocal8Bit(strerror(err)));
 }
 
 void MSComm::lose(const QString& why) {

@@ -92,6 +92,7 @@ class MSComm final : public QObject {
     void flushOutput();
     void checkDrained();
     void lose(const QString& why);
+    QString describeFailure(const QString& what, int err) const;
     std::optional<bool> line(bool ModemLines::*which);
     int heldOutput() const { return int(m_out.size() - m_outOffset); }
 
