@@ -17,7 +17,7 @@ void frmTerminal::mnuProperties_Click() {
         dialog.exec();
     }
     if (m_s.comm.PortOpen())
-        panel(QStringLiteral("Settings"))
+        panel(panels::kSettings)
             ->setText(portparams::portDescription(m_s.state.LanguageOffset, m_s.comm));
     if (m_s.state.LanguageOffset != language) {
         ApplyLanguage();

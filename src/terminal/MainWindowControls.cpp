@@ -26,9 +26,6 @@ int belowToolbar(int twips) {
     return qMax(0, px(twips - kToolbarTwips));
 }
 
-const QString kStatusKey = QStringLiteral("Status");
-const QString kSettingsKey = QStringLiteral("Settings");
-const QString kConnectTimeKey = QStringLiteral("ConnectTime");
 } // namespace
 
 void frmTerminal::buildMenus() {
@@ -230,15 +227,15 @@ void frmTerminal::buildStatusBar() {
     sbrStatus->setObjectName(QStringLiteral("sbrStatus"));
     sbrStatus->setSizeGripEnabled(true);
     const std::tuple<QString, QString, int> panels[] = {
-        {kStatusKey, QStringLiteral("Status:"), 1},
-        {kSettingsKey, QStringLiteral("Settings:"), 2},
-        {kConnectTimeKey, QString(), 0}};
+        {panels::kStatus, QStringLiteral("Status:"), 1},
+        {panels::kSettings, QStringLiteral("Settings:"), 2},
+        {panels::kConnectTime, QString(), 0}};
     for (const auto& [key, text, stretch] : panels) {
         auto* l = new QLabel(text, sbrStatus);
         l->setObjectName(key);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
-        l->setMinimumWidth(key == kSettingsKey ? 220 : stretch ? 110 : 80);
+        l->setMinimumWidth(key == panels::kSettings ? 220 : stretch ? 110 : 80);
         sbrStatus->addPermanentWidget(l, stretch);
     }
 }
@@ -275,9 +272,9 @@ void frmTerminal::labelControls(qint32 offset) {
     Send->setToolTip(t(3));
     Receive->setText(t(4));
     Receive->setToolTip(t(5));
-    panel(kSettingsKey)->setToolTip(t(7));
-    panel(kStatusKey)->setToolTip(t(8));
-    panel(kConnectTimeKey)->setToolTip(t(77));
+    panel(panels::kSettings)->setToolTip(t(7));
+    panel(panels::kStatus)->setToolTip(t(8));
+    panel(panels::kConnectTime)->setToolTip(t(77));
     imgConnected->setToolTip(t(9));
     imgNotConnected->setToolTip(t(9));
     mnuFile->setTitle(t(10));

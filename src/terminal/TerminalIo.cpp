@@ -37,7 +37,7 @@ void frmTerminal::handleCommEvent(int code) {
         m_s.state.DataLost = true;
         AppendToTerminal(Text(79));
     }
-    panel(QStringLiteral("Status"))->setText(QStringLiteral("Status: ") + info.message);
+    panel(panels::kStatus)->setText(QStringLiteral("Status: ") + info.message);
     if (info.kind == CommEventKind::Error)
         AppendToTerminal(info.message + QStringLiteral("\r\n"));
     Timer2.start();

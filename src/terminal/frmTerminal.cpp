@@ -30,12 +30,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-namespace {
-const QString kStatusKey = QStringLiteral("Status");
-const QString kSettingsKey = QStringLiteral("Settings");
-const QString kConnectTimeKey = QStringLiteral("ConnectTime");
-} // namespace
-
 frmTerminal::frmTerminal(Services services, QWidget* parent)
     : QMainWindow(parent), OpenLog(services.prompts), m_s(std::move(services)),
       m_foreColor(designs::kSystemWindowText), m_backColor(designs::kSystemWindow) {
@@ -179,12 +173,12 @@ void frmTerminal::showPortState() {
     toolButton(QStringLiteral("HangUpPhone"))->setEnabled(open);
     if (m_s.comm.PortOpen()) {
         imgConnected->raise();
-        panel(kSettingsKey)
+        panel(panels::kSettings)
             ->setText(portparams::portDescription(m_s.state.LanguageOffset, m_s.comm));
         StartConnectTimer();
     } else {
         imgNotConnected->raise();
-        panel(kSettingsKey)->setText(Text(6));
+        panel(panels::kSettings)->setText(Text(6));
         StopConnectTimer();
     }
 }
@@ -203,16 +197,16 @@ void frmTerminal::StartConnectTimer() {
 
 void frmTerminal::StopConnectTimer() {
     Timer1.stop();
-    panel(kConnectTimeKey)->setText(QString());
+    panel(panels::kConnectTime)->setText(QString());
 }
 
 void frmTerminal::Timer1_Timer() {
     const qint64 elapsed = m_s.clock.now().toSecsSinceEpoch() - m_connectStart.toSecsSinceEpoch();
-    panel(kConnectTimeKey)->setText(formatElapsed(elapsed) + u' ');
+    panel(panels::kConnectTime)->setText(formatElapsed(elapsed) + u' ');
 }
 
 void frmTerminal::Timer2_Timer() {
-    panel(kStatusKey)->setText(QStringLiteral("Status: "));
+    panel(panels::kStatus)->setText(QStringLiteral("Status: "));
     Timer2.stop();
 }
 

@@ -23,6 +23,13 @@ class TerminalView;
 class frmCancelSend;
 class Transfers;
 
+// Keys of the status-bar panels.
+namespace panels {
+inline const QString kStatus = QStringLiteral("Status");
+inline const QString kSettings = QStringLiteral("Settings");
+inline const QString kConnectTime = QStringLiteral("ConnectTime");
+} // namespace panels
+
 // The main window: every command is one of its menu items, toolbar buttons or
 // buttons. Controls carry the names the rest of the program and the tests use.
 class frmTerminal final : public QMainWindow {

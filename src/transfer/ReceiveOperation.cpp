@@ -2,25 +2,18 @@
 #include "Transfers.h"
 
 #include "common/Clock.h"
-#include "common/Numbers.h"
 #include "common/ProgramState.h"
 #include "common/Prompts.h"
 #include "serial/MSComm.h"
-#include "settings/PortParams.h"
 #include "terminal/frmTerminal.h"
 #include "text/TextTable.h"
 #include "transfer/TransferMath.h"
 #include "transfer/frmCancelSend.h"
 
-#include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
 
 using namespace transfermath;
 
@@ -191,8 +184,7 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
 
     // The report.
     const qint64 length = opened ? QFileInfo(path).size() : 0;
-    const bool complete = opened && failure.isEmpty() && !untilCancelled && length == size &&
-                          !(state.TransferCancel && length != size);
+    const bool complete = opened && failure.isEmpty() && !untilCancelled && length == size;
     QString report = complete ? QStringLiteral("100% ") + Text(60) + QStringLiteral("! (") +
                                     QString::number(length) + QStringLiteral(" Bytes)")
                               : Text(59) + QStringLiteral(" (") + QString::number(length) +

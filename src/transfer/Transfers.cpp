@@ -1,24 +1,14 @@
 #include "Transfers.h"
 
 #include "common/Clock.h"
-#include "common/Numbers.h"
 #include "common/ProgramState.h"
-#include "common/Prompts.h"
 #include "serial/MSComm.h"
 #include "settings/PortParams.h"
 #include "terminal/frmTerminal.h"
 #include "text/TextTable.h"
 #include "transfer/TransferMath.h"
-#include "transfer/frmCancelSend.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 
 using namespace transfermath;
