@@ -1,8 +1,15 @@
 #include "Pty.h"
 #include "WindowFixture.h"
+#include "resources/Icons.h"
+#include "settings/frmProperties.h"
 #include "terminal/TerminalView.h"
+#include "transfer/frmCancelSend.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +35,31 @@ class TestMainWindow : public QObject {
         QVERIFY(!w.connectedPictureInFront());
         QVERIFY(!w.Timer1.isActive());
         QCOMPARE(w.panel("ConnectTime")->text(), QString());
+    }
+
+    // What a caption needs, measured plainly: its text in the control's font plus the
+    // room the style gives around it.
+    static int captionWidth(const QWidget* c) {
+        QString text;
+        int extra = 0;
+        if (const auto* b = qobject_cast<const QPushButton*>(c)) {
+            text = b->text();
+            extra = 8;
+        } else if (qobject_cast<const QCheckBox*>(c) || qobject_cast<const QRadioButton*>(c)) {
+            return static_cast<const QAbstractButton*>(c)->text().isEmpty()
+                       ? 0
+                       : c->sizeHint().width();
+        } else if (const auto* l = qobject_cast<const QLabel*>(c)) {
+            if (l->wordWrap() || !l->pixmap().isNull())
+                return 0;
+            text = l->text();
+            extra = 2 * l->frameWidth();
+        } else if (const auto* g = qobject_cast<const QGroupBox*>(c)) {
+            text = g->title();
+            extra = 8;
+        }
+        text.remove(u'&');
+        return text.isEmpty() ? 0 : c->fontMetrics().horizontalAdvance(text) + extra;
     }
 
   private slots:
@@ -158,6 +190,91 @@ class TestMainWindow : public QObject {
         QCOMPARE(w.mnuMSComm->title(), QStringLiteral("&MSComm"));
         QVERIFY(w.helpFileName().endsWith(QStringLiteral("/ferrydisk_de.chm")));
         QCOMPARE(w.Starttrack->toolTip(), QStringLiteral("Start Track"));
+    }
+
+    // A tick aimed past the next whole second: a late tick never crosses two seconds.
+    void connectClockTicksOnWholeSeconds() {
+        PtyPair pty;
+        WindowFixture f;
+        f.mapPort(1, pty.slavePath());
+        f.clock.set(QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0, 600)));
+        frmTerminal& w = f.start();
+        w.portToggle();
+        QCOMPARE(w.Timer1.timerType(), Qt::PreciseTimer);
+        QVERIFY2(w.Timer1.interval() >= 400 && w.Timer1.interval() <= 420,
+                 qPrintable(QString::number(w.Timer1.interval())));
+        const int late[] = {3, 180, 40, 0, 95};
+        qint64 shown = 0;
+        for (int lateMs : late) {
+            // The tick comes when it was aimed, plus the lateness of a busy machine.
+            f.clock.advanceMs(w.Timer1.interval() + lateMs);
+            w.Timer1_Timer();
+            ++shown;
+            QCOMPARE(w.panel("ConnectTime")->text(), formatElapsed(shown) + u' ');
+            QVERIFY(w.Timer1.isActive());
+        }
+        w.portToggle();
+        QVERIFY(!w.Timer1.isActive());
+    }
+
+    // Only the primary button toggles the port on the lamp.
+    void lampAnswersThePrimaryButtonOnly_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("toggles");
+        QTest::newRow("left") << Qt::LeftButton << true;
+        QTest::newRow("right") << Qt::RightButton << false;
+        QTest::newRow("middle") << Qt::MiddleButton << false;
+    }
+    void lampAnswersThePrimaryButtonOnly() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, toggles);
+        PtyPair pty;
+        WindowFixture f;
+        f.mapPort(1, pty.slavePath());
+        frmTerminal& w = f.start();
+        QTest::mouseClick(w.imgNotConnected, button);
+        QCOMPARE(f.comm->PortOpen(), toggles);
+        QCOMPARE(w.connectedPictureInFront(), toggles);
+    }
+
+    void everyWindowHasTheProgramIcon() {
+        WindowFixture f;
+        frmTerminal& w = f.start();
+        const QImage icon = icons::appIcon().pixmap(32).toImage();
+        QVERIFY(!icon.isNull());
+        frmProperties d(*f.services, w);
+        for (QWidget* top : std::initializer_list<QWidget*>{&w, &d, w.statusWindow()})
+            QVERIFY2(top->windowIcon().pixmap(32).toImage() == icon, qPrintable(top->objectName()));
+        // Message boxes and file dialogs take the application's.
+        QVERIFY(QApplication::windowIcon().pixmap(32).toImage() == icon);
+    }
+
+    // Every caption is whole in both languages at the desktop's font.
+    void captionsFit_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "0";
+        QTest::newRow("German") << "100";
+    }
+    void captionsFit() {
+        QFETCH(QString, language);
+        WindowFixture f;
+        f.set("Language", language);
+        frmTerminal& w = f.start();
+        w.show();
+        frmProperties d(*f.services, w);
+        d.show();
+        for (QWidget* top : std::initializer_list<QWidget*>{&w, &d, w.statusWindow()}) {
+            for (QWidget* c : top->findChildren<QWidget*>()) {
+                if (c->window() != top || !c->isVisibleTo(top))
+                    continue;
+                const int needed = captionWidth(c);
+                QVERIFY2(c->width() >= needed,
+                         qPrintable(QStringLiteral("%1 \"%2\": %3 px for %4 px")
+                                        .arg(c->objectName(), c->property("text").toString())
+                                        .arg(c->width())
+                                        .arg(needed)));
+            }
+        }
     }
 
     void layoutOnResize() {

@@ -1,6 +1,8 @@
 #include "common/Clock.h"
 #include "common/Numbers.h"
 #include "common/Version.h"
+#include "DecimalComma.h"
+#include "transfer/TransferMath.h"
 
 #include <QtTest>
 
@@ -30,11 +32,38 @@ class TestNumbers : public QObject {
         QTest::newRow("octal stops at 8") << "&O178" << 15.0;
         QTest::newRow("ampersand alone") << "&X1" << 0.0;
         QTest::newRow("twelve digits") << "123456789012" << 123456789012.0;
+        QTest::newRow("fraction with exponent") << "2.5e2" << 250.0;
+        QTest::newRow("fraction above a half") << "1234.6" << 1234.6;
+        QTest::newRow("beyond a double") << "1e400" << qInf();
+        QTest::newRow("below a double") << "1e-400" << 0.0;
+        QTest::newRow("negative beyond a double") << "-1e999" << -qInf();
+        QTest::newRow("many digits, negative exponent") << QString(400, u'9') + "e-2" << qInf();
     }
     void lenient() {
         QFETCH(QString, text);
         QFETCH(double, value);
         QCOMPARE(numbers::readLenient(text), value);
+    }
+
+    // The desktop's locale must not change how a number reads: a German one has a
+    // decimal comma, and C functions such as strtod follow it.
+    void lenientUnderDecimalComma_data() { lenient_data(); }
+    void lenientUnderDecimalComma() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        DecimalCommaLocale german;
+        QVERIFY2(german.ok(), qPrintable(german.why()));
+        QCOMPARE(numbers::readLenient(text), value);
+    }
+
+    void callersUnderDecimalComma() {
+        DecimalCommaLocale german;
+        QVERIFY2(german.ok(), qPrintable(german.why()));
+        QCOMPARE(transfermath::parseReceiveSize(QStringLiteral("2.5e2")).bytes, 250);
+        QCOMPARE(transfermath::parseReceiveSize(QStringLiteral("1234.6 bytes")).bytes, 1235);
+        QCOMPARE(transfermath::trackValue(QStringLiteral("3.5")), 4);
+        QCOMPARE(numbers::readStrict(QStringLiteral("1.5")), std::optional<double>(1.5));
+        QCOMPARE(numbers::readStrict(QStringLiteral("1,5")), std::nullopt);
     }
 
     void rounding_data() {

@@ -1,3 +1,4 @@
+#include "Peer.h"
 #include "Pty.h"
 #include "WindowFixture.h"
 #include "settings/frmProperties.h"
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 void pick(QComboBox* box, const QString& text) {
@@ -295,6 +298,131 @@ class TestProperties : public QObject {
         QCOMPARE(w.mnuFile->title(), QStringLiteral("&Datei"));
         QCOMPARE(w.termBackColor(), quint32(0x02A05000));
         QVERIFY(again.state.EchoOn);
+    }
+
+    // Whatever checks a control (mouse, keys, a screen reader's action, code), OK stores
+    // what the dialog shows.
+    void choicesMadeWithoutAClick_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("echo on") << "Echo"
+                                 << "True";
+        QTest::newRow("RTS/CTS") << "Handshaking"
+                                 << "2";
+        QTest::newRow("Xon/RTS") << "Handshaking"
+                                 << "3";
+        QTest::newRow("automatic opening") << "Auto"
+                                           << "True";
+        QTest::newRow("German") << "Language"
+                                << "100";
+        QTest::newRow("design") << "Design"
+                                << "WB20";
+    }
+    void choicesMadeWithoutAClick() {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        WindowFixture f;
+        frmTerminal& w = f.start();
+        frmProperties d(*f.services, w);
+        d.show();
+        if (key == u"Echo")
+            d.optEcho[1]->toggle();
+        else if (key == u"Handshaking")
+            d.optFlow[stored.toInt()]->toggle();
+        else if (key == u"Auto")
+            d.CheckAuto->toggle();
+        else if (key == u"Language")
+            d.cboLang->setCurrentIndex(d.cboLang->findText(QStringLiteral("DE")));
+        else
+            d.cboDesign->setCurrentIndex(d.cboDesign->findText(stored));
+        d.cmdOK->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(SettingsStore(f.store->fileName()).value(keys::kProperties, key), stored);
+        if (key == u"Language")
+            QCOMPARE(d.windowTitle(), QStringLiteral("Eigenschaften"));
+    }
+
+    // A device that cannot be opened is not kept: after Cancel the old one still works.
+    void failedDeviceLeavesTheWorkingOne() {
+        PtyPair pty;
+        WindowFixture f;
+        f.mapPort(1, pty.slavePath());
+        frmTerminal& w = f.start();
+        w.portToggle();
+        {
+            frmProperties d(*f.services, w);
+            d.show();
+            d.cboDevice->setEditText(QStringLiteral("/dev/trackferry-no-such-port"));
+            d.cmdOK->click();
+            QVERIFY(d.isVisible());
+            QCOMPARE(f.prompts.asked.size(), 1);
+            QCOMPARE(portpaths::pathFor(*f.store, 1), pty.slavePath());
+            QCOMPARE(portpaths::pathFor(SettingsStore(f.store->fileName()), 1), pty.slavePath());
+            d.cmdCancel->click();
+        }
+        QCoreApplication::processEvents(); // lets any delayed write of the store happen
+        QCOMPARE(portpaths::pathFor(SettingsStore(f.store->fileName()), 1), pty.slavePath());
+        w.portToggle();
+        QVERIFY(f.comm->PortOpen());
+        f.comm->Output("still here");
+        QCOMPARE(pty.read(10), QByteArray("still here"));
+    }
+
+    // A settings file that cannot be written is reported and the dialog stays open.
+    void settingsThatCannotBeSaved_data() {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("folder is a file") << "parent";
+        QTest::newRow("file became a folder") << "folder";
+    }
+    void settingsThatCannotBeSaved() {
+        QFETCH(QString, obstacle);
+        WindowFixture f;
+        if (obstacle == u"parent") {
+            writeWholeFile(f.dir.filePath(QStringLiteral("plain")), "x");
+            f.store = std::make_unique<SettingsStore>(
+                f.dir.filePath(QStringLiteral("plain/Trackferry.conf")));
+        }
+        frmTerminal& w = f.start();
+        if (obstacle == u"folder")
+            QVERIFY(QDir().mkpath(f.store->fileName()));
+        frmProperties d(*f.services, w);
+        d.show();
+        d.optEcho[1]->setChecked(true);
+        d.cmdOK->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QVERIFY2(f.prompts.asked.first().request.text.contains(f.store->fileName()),
+                 qPrintable(f.prompts.asked.first().request.text));
+        QCOMPARE(f.prompts.asked.first().request.icon, MsgIcon::Warning);
+    }
+
+    // OK writes the file once, not once per key: a crash cannot leave half of a change.
+    // Each write puts a complete new file in place (created, or renamed over the old).
+    void okSavesOnce() {
+        WindowFixture f;
+        frmTerminal& w = f.start();
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(f.dir.path()).constData(),
+                                  IN_MOVED_TO | IN_CREATE) >= 0);
+        frmProperties d(*f.services, w);
+        d.optEcho[1]->setChecked(true);
+        d.cmdOK->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        int writes = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len && QByteArray(e->name) == "Trackferry.conf")
+                    ++writes;
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        ::close(watch);
+        QCOMPARE(writes, 1);
+        QCOMPARE(SettingsStore(f.store->fileName()).value(keys::kProperties, keys::kEcho),
+                 QStringLiteral("True"));
     }
 
     void commandRefreshesTheWindow() {

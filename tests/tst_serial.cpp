@@ -6,6 +6,10 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 QByteArray allBytes() {
@@ -40,6 +44,30 @@ class TestSerial : public QObject {
         QVERIFY(!comm.PortOpen());
         QVERIFY(comm.setCommPort(2));
         QCOMPARE(comm.CommPort(), 2);
+    }
+
+    // While the port is open no other program can open the device (except root), so
+    // none can take bytes meant for a transfer; closing gives it free again.
+    void exclusiveWhileOpen() {
+        PtyPair pty;
+        PosixSerialOs os;
+        MSComm comm(os, [&](int) { return pty.slavePath(); });
+        auto exclusive = [&]() -> int {
+            const int fd = ::open(QFile::encodeName(pty.slavePath()).constData(),
+                                  O_RDWR | O_NOCTTY | O_NONBLOCK);
+            if (fd < 0)
+                return errno == EBUSY ? 1 : -1;
+            int state = -1;
+            if (ioctl(fd, TIOCGEXCL, &state) != 0)
+                state = -1;
+            ::close(fd);
+            return state;
+        };
+        QCOMPARE(exclusive(), 0);
+        QVERIFY(comm.setPortOpen(true));
+        QCOMPARE(exclusive(), 1);
+        QVERIFY(comm.setPortOpen(false));
+        QCOMPARE(exclusive(), 0);
     }
 
     void refusals_data() {

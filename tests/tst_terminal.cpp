@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QToolBar>
+#include <QApplication>
+#include <QClipboard>
 #include <QtTest>
 
 namespace {
@@ -173,6 +175,34 @@ class TestTerminal : public QObject {
         QCOMPARE(pty.readAvailable(50), QByteArray());
         QCOMPARE(w.txtTerm->model().text(), shown);
         QCOMPARE(readFile(logPath), QByteArray()); // typed keys never reach the log
+    }
+
+    // A control key typed with the port open goes to the port; with echo on it must not
+    // also edit the terminal's history (select all, then the next key wipes it).
+    void controlKeysWithEchoLeaveTheHistory_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << QByteArray("\x01");
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << QByteArray("\x16");
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << QByteArray("\x03");
+        QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << QByteArray("\x1A");
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << QByteArray("\x18");
+    }
+    void controlKeysWithEchoLeaveTheHistory() {
+        QFETCH(int, key);
+        QFETCH(QByteArray, sent);
+        PtyPair pty;
+        WindowFixture f;
+        f.mapPort(1, pty.slavePath());
+        frmTerminal& w = f.start();
+        f.state.EchoOn = true;
+        w.portToggle();
+        w.AppendToTerminal(QStringLiteral("history\r"));
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        QTest::keyClick(w.txtTerm, Qt::Key(key), Qt::ControlModifier);
+        QTest::keyClicks(w.txtTerm, QStringLiteral("x"));
+        QCOMPARE(pty.read(sent.size() + 1), sent + "x");
+        QCOMPARE(w.txtTerm->model().text(), QStringLiteral("history\r\nx"));
     }
 
     void nonLatin1KeyIsNotSent() {

@@ -33,7 +33,8 @@ QStringList CommonDialog::toQtFilters(const QString& filter) {
 
 bool CommonDialog::show(bool save) {
     const FileAnswer answer =
-        m_prompts.chooseFile({save, DialogTitle, toQtFilters(Filter), FileName});
+        m_prompts.chooseFile({save, (Flags & kFileMustExist) != 0, DialogTitle,
+                              toQtFilters(Filter), FileName});
     if (answer.cancelled)
         return false;
     FileName = answer.path;

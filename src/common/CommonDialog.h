@@ -17,6 +17,8 @@ class CommonDialog {
     QString FileTitle; // the chosen file's name without its folder
     bool CancelError = false;
     int Flags = 0;
+    // The Flags bit that lets only existing files be chosen.
+    static constexpr int kFileMustExist = 0x1000;
 
     // False when the user cancelled (the dialog's cancel error).
     bool ShowOpen() { return show(false); }

@@ -1,7 +1,7 @@
 #include "Numbers.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace numbers {
@@ -42,6 +42,33 @@ Scan scanRadix(const QString& s, int radix) {
     return r;
 }
 
+// For a number from_chars could not hold: whether it lies above 1 in size, judged by
+// its integer digits and its exponent.
+bool magnitudeIsLarge(const QByteArray& number) {
+    const qsizetype e = number.indexOf('e');
+    const QByteArray mantissa = e < 0 ? number : number.left(e);
+    qsizetype integerDigits = 0;
+    bool leading = true;
+    for (char c : mantissa) {
+        if (c == '.')
+            break;
+        if (c < '0' || c > '9' || (leading && c == '0'))
+            continue;
+        leading = false;
+        ++integerDigits;
+    }
+    double exponent = 0;
+    if (e >= 0) {
+        for (char c : number.mid(e + 1)) {
+            if (c >= '0' && c <= '9')
+                exponent = exponent * 10 + (c - '0');
+        }
+        if (number.mid(e + 1).startsWith('-'))
+            exponent = -exponent;
+    }
+    return double(integerDigits) + exponent > 0;
+}
+
 Scan scanDecimal(const QString& s) {
     Scan r;
     qsizetype i = 0;
@@ -77,7 +104,19 @@ Scan scanDecimal(const QString& s) {
             r.consumed = j;
         }
     }
-    r.value = std::strtod(number.constData(), nullptr);
+    // from_chars always reads a period as the decimal point, whatever the locale.
+    const char* first = number.constData();
+    if (*first == '+')
+        ++first; // from_chars takes a minus sign only
+    double value = 0;
+    const auto [end, ec] = std::from_chars(first, number.constData() + number.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // Too large becomes infinity (then refused as too wide), too small becomes 0.
+        const bool negative = number.startsWith('-');
+        value = magnitudeIsLarge(number) ? (negative ? -HUGE_VAL : HUGE_VAL) : 0.0;
+    }
+    (void)end;
+    r.value = value;
     return r;
 }
 

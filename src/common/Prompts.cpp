@@ -118,7 +118,7 @@ FileAnswer QtPrompts::chooseFile(const FileRequest& request) {
     // The program asks its own replace question, as the log and receive commands expect.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(request.nameFilters);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);

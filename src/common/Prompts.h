@@ -21,6 +21,9 @@ struct MessageRequest {
 
 struct FileRequest {
     bool save = false;
+    // Only an existing file can be chosen; otherwise any name can be typed and the
+    // program checks it itself.
+    bool mustExist = false;
     QString title;
     QStringList nameFilters; // already in Qt's form
     QString fileName;

@@ -56,12 +56,16 @@ int PosixSerialOs::open(const QString& path, QString* error) {
         *error = QStringLiteral("Port in use: %1 is open in another program").arg(path);
         return -1;
     }
+    // Exclusive mode: a program that does not take the lock (cat, screen) cannot open the
+    // port behind our back and take bytes meant for a transfer.
+    ioctl(fd, TIOCEXCL);
     return fd;
 }
 
 void PosixSerialOs::close(int fd) {
     // Unsent output would make close(2) wait for the line (up to 30 s on a stalled UART).
     ioctl(fd, TCFLSH, TCOFLUSH);
+    ioctl(fd, TIOCNXCL);
     ::close(fd);
 }
 

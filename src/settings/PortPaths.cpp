@@ -12,13 +12,17 @@ QString defaultPath(int port) {
     return QStringLiteral("/dev/ttyS%1").arg(port - 1);
 }
 
+QString keyFor(int port) {
+    return QStringLiteral("Com%1").arg(port);
+}
+
 QString pathFor(const SettingsStore& store, int port) {
-    const QString mapped = store.value(keys::kPorts, QStringLiteral("Com%1").arg(port)).trimmed();
+    const QString mapped = store.value(keys::kPorts, keyFor(port)).trimmed();
     return mapped.isEmpty() ? defaultPath(port) : mapped;
 }
 
 bool setPathFor(SettingsStore& store, int port, const QString& path) {
-    return store.setValue(keys::kPorts, QStringLiteral("Com%1").arg(port), path);
+    return store.setValue(keys::kPorts, keyFor(port), path);
 }
 
 QStringList discover(const QString& devRoot, const QString& sysRoot) {

@@ -10,6 +10,8 @@ class SettingsStore;
 namespace portpaths {
 
 QString defaultPath(int port);
+// The key of the group "Ports" for a port number: "Com1".
+QString keyFor(int port);
 QString pathFor(const SettingsStore& store, int port);
 bool setPathFor(SettingsStore& store, int port, const QString& path);
 

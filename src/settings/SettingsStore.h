@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -7,6 +8,8 @@ class QSettings;
 
 // Texts by section and key in the per-user settings file
 // (~/.config/Trackferry/Trackferry.conf). A missing key reads as the empty text.
+// Changes are held in memory until save(), which writes the whole file at once (a
+// new file renamed over the old one), so the file never holds half a change.
 class SettingsStore {
   public:
     // The user's own settings file.
@@ -16,12 +19,28 @@ class SettingsStore {
     ~SettingsStore();
 
     QString value(const QString& section, const QString& key) const;
-    // False when the file could not be written; the file keeps its earlier content.
+    bool contains(const QString& section, const QString& key) const;
+    // Changes the value in memory only.
+    void set(const QString& section, const QString& key, const QString& text);
+    void remove(const QString& section, const QString& key);
+    // Writes every change; false (with saveError()) when the file could not be written,
+    // and the file then keeps its earlier content.
+    bool save();
+    // set() and save() in one.
     bool setValue(const QString& section, const QString& key, const QString& text);
-    QString fileName() const;
+
+    QString fileName() const { return m_path; }
+    QString saveError() const { return m_saveError; }
+    // Why the file was not read at start (it is not a regular file); empty when it was.
+    QString loadProblem() const { return m_loadProblem; }
 
   private:
+    QString m_path;
+    // Null when the file could not be used; the values then live in m_memory only.
     std::unique_ptr<QSettings> m_settings;
+    QHash<QString, QString> m_memory;
+    QString m_saveError;
+    QString m_loadProblem;
 };
 
 // The names of the section and keys the program uses.

@@ -63,16 +63,17 @@ void readProgramOptions(const SettingsStore& store, ProgramState& state) {
     state.DesignName = store.value(kProperties, kDesign);
 }
 
-void writeAll(SettingsStore& store, const MSComm& comm, const ProgramState& state) {
+bool writeAll(SettingsStore& store, const MSComm& comm, const ProgramState& state) {
     using namespace keys;
-    // A key that cannot be written is skipped; the others are still written.
-    store.setValue(kProperties, kSettings, comm.Settings());
-    store.setValue(kProperties, kCommPort, QString::number(comm.CommPort()));
-    store.setValue(kProperties, kHandshaking, QString::number(comm.Handshaking()));
-    store.setValue(kProperties, kEcho, state.EchoOn ? kTrue : kFalse);
-    store.setValue(kProperties, kAuto, state.AutoOpen ? kTrue : kFalse);
-    store.setValue(kProperties, kLanguage, QString::number(state.LanguageOffset));
-    store.setValue(kProperties, kDesign, state.DesignName);
+    // All seven in memory, then one save: a crash leaves the old or the new set, never a mix.
+    store.set(kProperties, kSettings, comm.Settings());
+    store.set(kProperties, kCommPort, QString::number(comm.CommPort()));
+    store.set(kProperties, kHandshaking, QString::number(comm.Handshaking()));
+    store.set(kProperties, kEcho, state.EchoOn ? kTrue : kFalse);
+    store.set(kProperties, kAuto, state.AutoOpen ? kTrue : kFalse);
+    store.set(kProperties, kLanguage, QString::number(state.LanguageOffset));
+    store.set(kProperties, kDesign, state.DesignName);
+    return store.save();
 }
 
 } // namespace storedsettings

@@ -24,7 +24,8 @@ PortResult applyPortSettings(const SettingsStore& store, MSComm& comm);
 // German reads as English.
 void readProgramOptions(const SettingsStore& store, ProgramState& state);
 
-// All seven keys, the port values as the component holds them.
-void writeAll(SettingsStore& store, const MSComm& comm, const ProgramState& state);
+// All seven keys, the port values as the component holds them, saved at once; false
+// when the file could not be written (the store's saveError() says why).
+bool writeAll(SettingsStore& store, const MSComm& comm, const ProgramState& state);
 
 } // namespace storedsettings

@@ -3,6 +3,7 @@
 #include "common/ProgramState.h"
 #include "common/Prompts.h"
 #include "common/Twips.h"
+#include "resources/Icons.h"
 #include "serial/MSComm.h"
 #include "settings/PortParams.h"
 #include "settings/PortPaths.h"
@@ -23,6 +24,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <cmath>
 
 namespace {
 // Room below the designed controls for the device row.
@@ -39,6 +41,7 @@ frmProperties::frmProperties(Services& services, frmTerminal& terminal)
                              Qt::WindowCloseButtonHint),
       m_s(services), m_terminal(terminal) {
     setObjectName(QStringLiteral("frmProperties"));
+    setWindowIcon(icons::appIcon());
     build();
     PendingLanguage = m_s.state.LanguageOffset;
     ApplyDialogLanguage(PendingLanguage);
@@ -113,11 +116,18 @@ void frmProperties::build() {
     for (int i = 0; i < 4; ++i) {
         optFlow[i] = place(new QRadioButton(flowNames[i], Frame5), 180, 345 + 300 * i, 1300, 255);
         optFlow[i]->setObjectName(QStringLiteral("optFlow%1").arg(i));
-        connect(optFlow[i], &QRadioButton::clicked, this, [this, i] { PendingFlow = qint16(i); });
+        // toggled, not clicked: keys, a screen reader's action and code check it too.
+        connect(optFlow[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                PendingFlow = qint16(i);
+        });
     }
     for (int i = 0; i < 2; ++i) {
         optEcho[i]->setObjectName(QStringLiteral("optEcho%1").arg(i));
-        connect(optEcho[i], &QRadioButton::clicked, this, [this, i] { PendingEcho = i == 1; });
+        connect(optEcho[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                PendingEcho = i == 1;
+        });
     }
 
     fraLang = place(group(fraSettings, "fraLang"), 4350, 1635, 1080, 870);
@@ -144,7 +154,7 @@ void frmProperties::build() {
     lblDevice->setBuddy(cboDevice);
 
     connect(CheckAuto, &QCheckBox::toggled, this, [this](bool on) { PendingAuto = on; });
-    connect(cboLang, &QComboBox::activated, this, [this](int index) {
+    connect(cboLang, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QString t = cboLang->itemText(index);
         if (t == u"EN")
             PendingLanguage = TextTable::kEnglish;
@@ -152,14 +162,24 @@ void frmProperties::build() {
             PendingLanguage = TextTable::kGerman;
         ApplyDialogLanguage(PendingLanguage);
     });
-    connect(cboDesign, &QComboBox::activated, this,
-            [this](int index) { PendingDesign = cboDesign->itemText(index); });
+    connect(cboDesign, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            PendingDesign = cboDesign->itemText(index);
+    });
     connect(cboPort, &QComboBox::currentIndexChanged, this,
             &frmProperties::showDeviceOfSelectedPort);
     connect(cboDevice, &QComboBox::currentTextChanged, this, [this](const QString& path) {
         if (!m_loadingDevice && cboPort->currentIndex() >= 0)
             m_pendingPaths[cboPort->currentIndex() + 1] = path.trimmed();
     });
+    m_designedWidth = width();
+    QList<QWidget*> designed = findChildren<QWidget*>();
+    // The tab widget places its own pages and tab bar.
+    designed.removeIf([this](QWidget* w) {
+        return w != tabSettings && w->parentWidget() != fraSettings &&
+               !qobject_cast<QGroupBox*>(w->parentWidget());
+    });
+    m_design.record(designed);
     connect(cmdOK, &QPushButton::clicked, this, &frmProperties::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -182,6 +202,8 @@ void frmProperties::ApplyDialogLanguage(qint32 offset) {
     tabSettings->setAccessibleName(t(30));
     tabSettings->tabBar()->setAccessibleName(t(30));
     cboDesign->setToolTip(t(83));
+    const double factor = m_design.fit();
+    setFixedWidth(int(std::ceil(m_designedWidth * factor)));
 }
 
 void frmProperties::LoadPropertySettings() {
@@ -239,16 +261,26 @@ void frmProperties::keyPressEvent(QKeyEvent* event) {
 
 bool frmProperties::applyPortChange() {
     MSComm& comm = m_s.comm;
+    SettingsStore& store = m_s.store;
     const int oldPort = comm.CommPort();
     const int newPort = cboPort->currentIndex() + 1;
+    // New devices go into the store's memory only, so the component can open them; they
+    // are saved with the other keys, or put back when the port cannot be opened.
+    struct Previous {
+        QString key;
+        bool existed;
+        QString value;
+    };
+    QList<Previous> previous;
     bool deviceChanged = false;
     for (auto it = m_pendingPaths.cbegin(); it != m_pendingPaths.cend(); ++it) {
-        if (it.value().isEmpty() || it.value() == portpaths::pathFor(m_s.store, it.key()))
+        if (it.value().isEmpty() || it.value() == portpaths::pathFor(store, it.key()))
             continue;
-        portpaths::setPathFor(m_s.store, it.key(), it.value());
+        const QString key = portpaths::keyFor(it.key());
+        previous.append({key, store.contains(keys::kPorts, key), store.value(keys::kPorts, key)});
+        store.set(keys::kPorts, key, it.value());
         deviceChanged = deviceChanged || it.key() == newPort;
     }
-    m_pendingPaths.clear();
     // A new device for the port in use counts as a change of port.
     if (oldPort == newPort && !deviceChanged)
         return true;
@@ -266,6 +298,12 @@ bool frmProperties::applyPortChange() {
     }
     if (!failed)
         return true;
+    for (const Previous& p : std::as_const(previous)) {
+        if (p.existed)
+            store.set(keys::kPorts, p.key, p.value);
+        else
+            store.remove(keys::kPorts, p.key);
+    }
     m_s.prompts.warning(comm.errorString());
     if (comm.CommPort() != oldPort)
         comm.setCommPort(oldPort);
@@ -294,6 +332,10 @@ void frmProperties::cmdOK_Click() {
         m_s.prompts.warning(comm.errorString());
         return;
     }
-    storedsettings::writeAll(m_s.store, comm, state);
+    if (!storedsettings::writeAll(m_s.store, comm, state)) {
+        m_s.prompts.warning(m_s.store.saveError());
+        return;
+    }
+    m_pendingPaths.clear();
     accept();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CaptionFit.h"
 #include "common/Services.h"
 
 #include <QDialog>
@@ -74,4 +75,6 @@ class frmProperties final : public QDialog {
     // Device paths the user chose for port numbers, stored on OK.
     QMap<int, QString> m_pendingPaths;
     bool m_loadingDevice = false;
+    captionfit::DesignedLayout m_design;
+    int m_designedWidth = 0;
 };

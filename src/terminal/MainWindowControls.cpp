@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -210,6 +211,8 @@ void frmTerminal::buildControls() {
     Send->raise();
     Receive->raise();
     Filecombo->raise();
+    m_transferStrip.record(
+        {Frame3, Checktrack, Starttrack, Endtrack, Send, Frame2, Receive, Filecombo});
 
     txtTerm = new TerminalView(central);
     txtTerm->setObjectName(QStringLiteral("txtTerm"));
@@ -260,7 +263,9 @@ bool frmTerminal::connectedPictureInFront() const {
 bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == imgConnected || watched == imgNotConnected) &&
         event->type() == QEvent::MouseButtonRelease) {
-        portToggle();
+        // Only the primary button toggles; a right or middle click is not a command.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            portToggle();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -303,4 +308,5 @@ void frmTerminal::labelControls(qint32 offset) {
     Filecombo->setToolTip(t(46));
     Checktrack->setToolTip(t(47));
     Checktrack->setAccessibleName(t(47));
+    m_transferStrip.fit();
 }

@@ -75,11 +75,21 @@ void frmTerminal::txtTerm_KeyPress(QChar code) {
         return;
     m_s.comm.Output(QByteArray(1, char(code.unicode())));
     if (m_s.state.EchoOn) {
-        typeLocally(code);
+        echoLocally(code);
         return;
     }
     TerminalModel& model = txtTerm->model();
     model.setCaret(model.text().size());
+    txtTerm->renderNow();
+}
+
+void frmTerminal::echoLocally(QChar code) {
+    // The key went to the port: it shows as typed text, but a control combination that
+    // edits with the port closed (select all, copy, paste) does nothing to the history.
+    if (code.unicode() < 32 && code.unicode() != 8 && code.unicode() != 9 &&
+        code.unicode() != 13)
+        return;
+    txtTerm->model().type(code);
     txtTerm->renderNow();
 }
 

@@ -17,6 +17,7 @@
 #include "transfer/frmCancelSend.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -36,6 +37,7 @@ frmTerminal::frmTerminal(Services services, QWidget* parent)
     setObjectName(QStringLiteral("frmTerminal"));
     setWindowTitle(QStringLiteral("Trackferry"));
     setWindowIcon(icons::appIcon());
+    QApplication::setWindowIcon(icons::appIcon()); // message boxes and dialogs too
     resize(px(7155), px(4935));
 
     buildMenus();
@@ -45,6 +47,10 @@ frmTerminal::frmTerminal(Services services, QWidget* parent)
     labelControls(TextTable::kEnglish);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
+    // Each tick is aimed just past the next whole second, so a late tick cannot cross
+    // two second boundaries and the clock shows every second once.
+    Timer1.setSingleShot(true);
+    Timer1.setTimerType(Qt::PreciseTimer);
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &frmTerminal::Timer1_Timer);
     Timer2.setObjectName(QStringLiteral("Timer2"));
@@ -192,7 +198,13 @@ void frmTerminal::onDeviceLost(const QString& description, bool reportedByTransf
 void frmTerminal::StartConnectTimer() {
     const QDateTime now = m_s.clock.now();
     m_connectStart = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch());
-    Timer1.start();
+    armConnectClock();
+}
+
+void frmTerminal::armConnectClock() {
+    constexpr int kPastTheSecondMs = 5;
+    const int intoSecond = int(m_s.clock.now().toMSecsSinceEpoch() % 1000);
+    Timer1.start(1000 - intoSecond + kPastTheSecondMs);
 }
 
 void frmTerminal::StopConnectTimer() {
@@ -203,6 +215,8 @@ void frmTerminal::StopConnectTimer() {
 void frmTerminal::Timer1_Timer() {
     const qint64 elapsed = m_s.clock.now().toSecsSinceEpoch() - m_connectStart.toSecsSinceEpoch();
     panel(panels::kConnectTime)->setText(formatElapsed(elapsed) + u' ');
+    if (m_s.comm.PortOpen())
+        armConnectClock();
 }
 
 void frmTerminal::Timer2_Timer() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/CaptionFit.h"
 #include "common/CommonDialog.h"
 #include "common/Services.h"
 #include "terminal/LogFile.h"
@@ -138,8 +139,10 @@ class frmTerminal final : public QMainWindow {
     void labelControls(qint32 languageOffset);
     void layoutControls();
     void showPortState();
+    void armConnectClock();
     void onDeviceLost(const QString& description, bool reportedByTransfer);
     void typeLocally(QChar code);
+    void echoLocally(QChar code);
     void End();
 
     Services m_s;
@@ -148,6 +151,8 @@ class frmTerminal final : public QMainWindow {
     LogFile m_log;
     quint32 m_foreColor;
     quint32 m_backColor;
+    // The send and receive controls as designed, widened for long captions.
+    captionfit::DesignedLayout m_transferStrip;
     bool m_inClosingProcedure = false;
     bool m_ended = false;
     std::unique_ptr<frmCancelSend> m_statusWindow;

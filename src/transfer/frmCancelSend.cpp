@@ -2,6 +2,7 @@
 
 #include "common/ProgramState.h"
 #include "common/Twips.h"
+#include "resources/Icons.h"
 #include "text/TextTable.h"
 
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <cmath>
 
 frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -18,6 +20,7 @@ frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
       m_state(state) {
     setObjectName(QStringLiteral("frmCancelSend"));
     setWindowTitle(QStringLiteral("Transfer Status"));
+    setWindowIcon(icons::appIcon());
     setModal(false);
     setFixedSize(px(3630), px(1695) - 20);
 
@@ -40,6 +43,8 @@ frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
     Command1->setGeometry(px(1289), px(1200) - 12, px(1052), px(372));
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, [this] { m_state.requestCancel(); });
+    m_designedWidth = width();
+    m_design.record({Label1, Label2, ProgressBar1, Command1});
     relabel();
 }
 
@@ -67,6 +72,8 @@ void frmCancelSend::showActive() {
 void frmCancelSend::relabel() {
     Command1->setText(TextTable::text(m_state.LanguageOffset, 50));
     Label2->setToolTip(TextTable::text(m_state.LanguageOffset, 78));
+    const double factor = m_design.fit();
+    setFixedWidth(int(std::ceil(m_designedWidth * factor)));
 }
 
 void frmCancelSend::reject() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/CaptionFit.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -35,4 +37,6 @@ class frmCancelSend final : public QDialog {
   private:
     void relabel();
     ProgramState& m_state;
+    captionfit::DesignedLayout m_design;
+    int m_designedWidth = 0;
 };

@@ -19,6 +19,8 @@ struct WindowFixture {
     ProgramState state;
     FakeClock clock;
     ScriptedPrompts prompts;
+    // The prompts the window uses: the scripted ones unless a test sets real ones.
+    Prompts* promptsInUse = &prompts;
     int endCalls = 0;
     std::unique_ptr<Services> services;
     std::unique_ptr<frmTerminal> window;
@@ -41,7 +43,7 @@ struct WindowFixture {
 
     frmTerminal& start() {
         services = std::make_unique<Services>(
-            Services{prompts, clock, *store, *comm, state, [this] { ++endCalls; }});
+            Services{*promptsInUse, clock, *store, *comm, state, [this] { ++endCalls; }});
         window = std::make_unique<frmTerminal>(*services);
         window->Form_Load();
         return *window;

@@ -1,0 +1,128 @@
+#include "Peer.h"
+#include "Pty.h"
+#include "WindowFixture.h"
+#include "text/TextTable.h"
+#include "transfer/Transfers.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+#include <deque>
+#include <functional>
+
+namespace {
+// Answers the real dialogs and message boxes the program shows, one handler for each
+// new modal window in turn; a window no handler expects is closed and recorded.
+class ModalRobot {
+  public:
+    using Handler = std::function<void(QWidget*)>;
+    std::deque<Handler> handlers;
+    QStringList unexpected;
+
+    ModalRobot() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { step(); });
+        m_timer.start(20);
+    }
+
+  private:
+    void step() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->property("robotSeen").toBool())
+            return;
+        modal->setProperty("robotSeen", true);
+        if (handlers.empty()) {
+            unexpected << QString::fromLatin1(modal->metaObject()->className()) + u' ' +
+                              modal->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                unexpected << box->text();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
+        const Handler h = handlers.front();
+        handlers.pop_front();
+        h(modal);
+    }
+    QTimer m_timer;
+};
+
+// Types a name into the file dialog and presses Enter, as a user does.
+ModalRobot::Handler typeName(const QString& path) {
+    return [path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY(dialog);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(path);
+        QTest::keyClick(edit, Qt::Key_Return);
+        // A dialog that refused the name is still open: close it so the test goes on.
+        QTimer::singleShot(300, dialog, [dialog] {
+            if (!dialog->isVisible())
+                return;
+            if (auto* top = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                top && top != dialog)
+                top->reject();
+            dialog->reject();
+        });
+    };
+}
+} // namespace
+
+// The real file dialog lets the program see any name the user types; the program's
+// own checks decide what happens to a name that does not exist.
+class TestFileDialogs : public QObject {
+    Q_OBJECT
+  private slots:
+    void newLogFileIsCreated() {
+        WindowFixture f;
+        QtPrompts real;
+        f.promptsInUse = &real;
+        frmTerminal& w = f.start();
+        const QString path = f.dir.filePath(QStringLiteral("new.log"));
+        ModalRobot robot;
+        robot.handlers.push_back(typeName(path));
+        w.mnuOpenLog_Click();
+        QVERIFY2(robot.unexpected.isEmpty(), qPrintable(robot.unexpected.join(u'|')));
+        QVERIFY(robot.handlers.empty());
+        QVERIFY(w.logOpen());
+        w.AppendToTerminal(QStringLiteral("logged\r"));
+        w.mnuCloseLog_Click();
+        QCOMPARE(readWholeFile(path), QByteArray("logged\r\n"));
+    }
+
+    void missingFileToSendIsTheProgramsMessage() {
+        PtyPair pty;
+        WindowFixture f;
+        QtPrompts real;
+        f.promptsInUse = &real;
+        f.mapPort(1, pty.slavePath());
+        frmTerminal& w = f.start();
+        w.portToggle();
+        const QString path = f.dir.filePath(QStringLiteral("missing.adf"));
+        QString shown;
+        ModalRobot robot;
+        robot.handlers.push_back(typeName(path));
+        robot.handlers.push_back([&shown](QWidget* box) {
+            auto* b = qobject_cast<QMessageBox*>(box);
+            QVERIFY(b);
+            shown = b->text();
+            b->accept();
+        });
+        // The dialog comes again; this time the user cancels it.
+        robot.handlers.push_back([](QWidget* dialog) {
+            QVERIFY(qobject_cast<QFileDialog*>(dialog));
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        w.transfers().SendWholeFile();
+        QVERIFY2(robot.unexpected.isEmpty(), qPrintable(robot.unexpected.join(u'|')));
+        QVERIFY(robot.handlers.empty());
+        QCOMPARE(shown, path + TextTable::text(TextTable::kEnglish, 81));
+        QCOMPARE(pty.readAvailable(50), QByteArray());
+    }
+};
+
+QTEST_MAIN(TestFileDialogs)
+#include "tst_filedialogs.moc"
