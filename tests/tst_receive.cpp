@@ -1,4 +1,5 @@
 #include "TransferFixture.h"
+#include "common/QuitSignals.h"
 #include "serial/CommEvents.h"
 
 #include <QAction>
@@ -9,6 +10,10 @@
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // Receiving through the real serial component over pseudo-terminals: the file holds
 // exactly the stated bytes, and the reported checksum is zlib's.
@@ -150,18 +155,35 @@ class TestReceive : public QObject {
         QVERIFY(f.terminal().contains(QStringLiteral("CRC32: 00000000")));
     }
 
-    void negativeSize() {
+    // A refused size ends the command after its message: no dialog, nothing created or
+    // replaced, no report.
+    void refusedSize_data() {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("negative") << "-5"
+                                  << "Enter a positive file size!\r\n";
+        QTest::newRow("beyond 32 bits")
+            << "123456789012"
+            << "The file size is too large (at most 2147483647 bytes)!\r\n";
+    }
+    void refusedSize() {
+        QFETCH(QString, size);
+        QFETCH(QString, message);
         TransferFixture f;
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
-        const QString target = f.receiveInto(QStringLiteral("zero.adf"), QStringLiteral("-5"));
-        f.prompts.answers.push_back(MsgResult::No);
+        const QString existing = f.file(QStringLiteral("keep.adf"));
+        writeWholeFile(existing, "precious");
+        w.Filecombo->setEditText(size);
+        f.prompts.files.push_back({false, existing});
+        f.prompts.answers.push_back(MsgResult::Yes);
         w.transfers().ReceiveFile();
-        QVERIFY(f.terminal().startsWith(QStringLiteral("Enter a positive file size!\r\n")));
+        QCOMPARE(f.terminal(), message);
         QCOMPARE(w.Filecombo->currentText(), QStringLiteral("Try again"));
-        QVERIFY(QFileInfo::exists(target));
-        QVERIFY(f.terminal().contains(QStringLiteral("100% received! (0 Bytes)\r\n")));
-        QVERIFY(f.terminal().contains(QStringLiteral("CRC32: 00000000")));
+        QVERIFY(f.prompts.fileRequests.isEmpty());
+        QVERIFY(f.prompts.asked.isEmpty());
+        QCOMPARE(readWholeFile(existing), QByteArray("precious"));
+        QVERIFY(w.Receive->isEnabled());
     }
 
     void fileCannotBeCreated() {
@@ -176,22 +198,97 @@ class TestReceive : public QObject {
         QCOMPARE(f.prompts.unexpected, 0);
         QVERIFY2(f.prompts.asked.first().request.text.startsWith(QStringLiteral("Cannot create ")),
                  qPrintable(f.prompts.asked.first().request.text));
-        QVERIFY(f.terminal().startsWith(QStringLiteral(
-            "Transfer cancelled! (0 Bytes received)\r\nTransfer time = 00:00:00 for '")));
+        // The message is the whole story: no report of a receive that never began.
+        QCOMPARE(f.terminal(), QString());
         QVERIFY(!f.state.ReceiveBusy);
         QVERIFY(w.Receive->isEnabled());
         QVERIFY(!QFileInfo::exists(target));
     }
 
-    void sizeBeyond32Bits() {
+    // Only a regular file is replaced; anything else of that name stays as it is.
+    void targetThatIsNotARegularFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("link to a device") << "device link";
+        QTest::newRow("broken link") << "broken link";
+    }
+    void targetThatIsNotARegularFile() {
+        QFETCH(QString, kind);
         TransferFixture f;
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
-        w.Filecombo->setEditText(QStringLiteral("123456789012"));
-        f.prompts.files.push_back({true, {}});
+        const QString target = f.file(QStringLiteral("target"));
+        const QByteArray native = QFile::encodeName(target);
+        int socketFd = -1;
+        if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == u"folder") {
+            QVERIFY(QDir().mkdir(target));
+        } else if (kind == u"socket") {
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, native.constData(), sizeof address.sun_path);
+            QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        } else if (kind == u"device link") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), target));
+        } else {
+            QVERIFY(QFile::link(f.file(QStringLiteral("gone")), target));
+        }
+        struct stat before {};
+        QCOMPARE(::lstat(native.constData(), &before), 0);
+        f.prompts.files.push_back({false, target});
+        f.prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Ok};
         w.transfers().ReceiveFile();
-        QVERIFY(f.terminal().startsWith(QStringLiteral("The file size is too large")));
-        QCOMPARE(w.Filecombo->currentText(), QStringLiteral("Try again"));
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QVERIFY2(f.prompts.asked.first().request.text.contains(
+                     QStringLiteral("is not a regular file")),
+                 qPrintable(f.prompts.asked.first().request.text));
+        struct stat after {};
+        QCOMPARE(::lstat(native.constData(), &after), 0);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(f.terminal(), QString());
+        QVERIFY(w.Receive->isEnabled());
+        if (socketFd >= 0)
+            ::close(socketFd);
+    }
+
+    // A link to a regular file is followed: the file it names gets the data, the link stays.
+    void linkToARegularFileIsFollowed() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        const QString real = f.file(QStringLiteral("real.adf"));
+        writeWholeFile(real, "old contents, longer than the new");
+        const QString link = f.receiveInto(QStringLiteral("link.adf"), QStringLiteral("8"));
+        QVERIFY(QFile::link(real, link));
+        f.prompts.answers = {MsgResult::Yes, MsgResult::No};
+        QTimer::singleShot(20, [&] { pty.write("12345678"); });
+        w.transfers().ReceiveFile();
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(readWholeFile(real), QByteArray("12345678"));
+        QVERIFY(f.terminal().contains(QStringLiteral("100% received! (8 Bytes)")));
+    }
+
+    // A large leftover is shown in part, so the report stays in the terminal.
+    void largeLeftoverIsCut() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        f.receiveInto(QStringLiteral("small.bin"), QStringLiteral("8"));
+        f.prompts.answers = {MsgResult::Ok, MsgResult::No};
+        QTimer::singleShot(20, [&] { pty.write("12345678" + QByteArray(3000, 'A')); });
+        w.transfers().ReceiveFile();
+        const QString t = f.terminal();
+        QVERIFY(t.contains(QStringLiteral("100% received! (8 Bytes)")));
+        QVERIFY2(t.contains(QStringLiteral("HEX: ") + QStringLiteral("41 ").repeated(1024) +
+                            QStringLiteral("\u2026 (3000 bytes in all)\r\n\r\n")),
+                 qPrintable(t.right(200)));
+        QVERIFY(t.contains(QStringLiteral("CRC32: ")));
+        QCOMPARE(f.comm->InBufferCount(), 0);
     }
 
     void replaceQuestion_data() {
@@ -282,8 +379,10 @@ class TestReceive : public QObject {
         f.prompts.answers.push_back(MsgResult::Ok); // the write failure
         f.prompts.answers.push_back(MsgResult::Ok); // the rest still waiting in the port
         f.prompts.answers.push_back(MsgResult::No);
-        // The file may grow to 5000 bytes only, as on a disk that fills up.
-        std::signal(SIGXFSZ, SIG_IGN);
+        // The file may grow to 5000 bytes only, as on a disk that fills up. The program's
+        // own signal set-up keeps the size limit from ending the process.
+        std::signal(SIGXFSZ, SIG_DFL);
+        QuitSignals signalSetUp;
         rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
         rlimit limit = old;
@@ -306,18 +405,66 @@ class TestReceive : public QObject {
         QVERIFY(r.contains(QStringLiteral("CRC32: ") + zlibCrc(kept)));
     }
 
-    void exitDuringAReceive() {
+    // Exit, or a signal that ends the program, during a receive: every byte taken and
+    // every byte still waiting in the port is in the file, the log is closed, nothing
+    // is asked.
+    void endDuringAReceive_data() {
+        QTest::addColumn<int>("signal"); // 0: the Exit command
+        QTest::newRow("Exit") << 0;
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void endDuringAReceive() {
+        QFETCH(int, signal);
         TransferFixture f;
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
+        QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &QuitSignals::quitRequested, &w,
+                         &frmTerminal::quitOnSignal);
+        const QString log = f.file(QStringLiteral("session.log"));
+        f.prompts.files.push_back({false, log});
+        w.mnuOpenLog_Click();
         const QString target = f.receiveInto(QStringLiteral("half.adf"), QStringLiteral("901120"));
-        QTimer::singleShot(20, [&] { pty.write(QByteArray(3000, 'x')); });
-        QTimer::singleShot(200, [&] { w.mnuFileExit->trigger(); });
+        const QByteArray first(3000, 'x');
+        const QByteArray waiting(300, 'y'); // fewer than a read waits for: stays in the port
+        QTimer::singleShot(20, [&] { pty.write(first); });
+        QTimer poll;
+        bool sentRest = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!sentRest && QFileInfo(target).size() == first.size()) {
+                pty.write(waiting);
+                sentRest = true;
+            } else if (sentRest && f.comm->PortOpen() && f.comm->InBufferCount() == 300) {
+                poll.stop();
+                if (signal == 0)
+                    w.mnuFileExit->trigger();
+                else
+                    ::raise(signal);
+            }
+        });
+        poll.start(5);
         w.transfers().ReceiveFile();
-        QCOMPARE(f.endCalls, 1);
+        QTRY_COMPARE(f.endCalls, 1);
         QCOMPARE(f.prompts.unexpected, 0);
-        QVERIFY(f.prompts.asked.isEmpty()); // no report, no question once the program ends
-        QCOMPARE(readWholeFile(target), QByteArray(3000, 'x')); // what arrived is kept
+        QVERIFY(f.prompts.asked.isEmpty());
+        QCOMPARE(readWholeFile(target), first + waiting);
+        QVERIFY(!w.logOpen());
+        QVERIFY(readWholeFile(log).contains("RECEIVING '"));
+        QVERIFY(!f.comm->PortOpen());
+    }
+
+    void quitSignalSetUp() {
+        std::signal(SIGXFSZ, SIG_DFL);
+        QuitSignals quitSignals;
+        struct sigaction current {};
+        sigaction(SIGXFSZ, nullptr, &current);
+        QVERIFY(current.sa_handler == SIG_IGN);
+        for (int s : {SIGTERM, SIGINT, SIGHUP}) {
+            sigaction(s, nullptr, &current);
+            QVERIFY(current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN);
+        }
     }
 
     void peerVanishes() {
@@ -346,6 +493,7 @@ class TestReceive : public QObject {
             QStringLiteral("Transfer cancelled! (%1 Bytes received)").arg(kept.size())));
         QVERIFY(!f.comm->PortOpen());
         QVERIFY(!w.Receive->isEnabled());
+        QCOMPARE(f.prompts.asked.size(), 1); // no "Receive another file?" without a port
     }
 };
 

@@ -1,6 +1,7 @@
 #include "common/Clock.h"
 #include "common/ProgramState.h"
 #include "common/Prompts.h"
+#include "common/QuitSignals.h"
 #include "serial/MSComm.h"
 #include "settings/PortPaths.h"
 #include "settings/SettingsStore.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QuitSignals quitSignals;
     QApplication::setApplicationName(QStringLiteral("Trackferry"));
     QApplication::setOrganizationName(QStringLiteral("Trackferry"));
 
@@ -23,6 +25,8 @@ int main(int argc, char* argv[]) {
     frmTerminal window(
         Services{prompts, clock, store, comm, state, [] { QCoreApplication::exit(0); }});
     prompts.setParent(&window);
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &window,
+                     &frmTerminal::quitOnSignal);
     window.Form_Load();
     window.show();
     const int rc = QApplication::exec();

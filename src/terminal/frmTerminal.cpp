@@ -265,6 +265,17 @@ void frmTerminal::showEvent(QShowEvent* event) {
 // ---- closing ----
 
 bool frmTerminal::closingProcedure() {
+    return closeDown(true);
+}
+
+void frmTerminal::quitOnSignal() {
+    // Asked from outside (logout, kill, Ctrl+C in the shell): end as Exit does, but
+    // nobody is there to answer a question.
+    if (closeDown(false))
+        close();
+}
+
+bool frmTerminal::closeDown(bool askQuestions) {
     if (m_ended)
         return true;
     if (m_inClosingProcedure)
@@ -281,7 +292,7 @@ bool frmTerminal::closingProcedure() {
             const bool running = waitUntil(m_s.state.wake, [&] {
                 return comm.OutBufferCount() == 0 || m_s.clock.now() >= deadline;
             });
-            if (!running || comm.OutBufferCount() == 0)
+            if (!running || comm.OutBufferCount() == 0 || !askQuestions)
                 break;
             const MsgResult answer = m_s.prompts.message({QStringLiteral("Data cannot be sent"),
                                                           {},
@@ -296,6 +307,8 @@ bool frmTerminal::closingProcedure() {
                 break;
             deadline = deadlineFromNow();
         }
+        // A receive that is waiting keeps every byte that has arrived.
+        m_transfers->takeWhatThePortHolds();
         comm.setPortOpen(false);
     }
     if (m_log.isOpen())

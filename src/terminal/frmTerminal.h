@@ -50,6 +50,8 @@ class frmTerminal final : public QMainWindow {
     void Timer2_Timer();
     // False when the user answered Abort: the program goes on.
     bool closingProcedure();
+    // A quit signal: the closing procedure without questions.
+    void quitOnSignal();
     void tbrToolBar_ButtonClick(const QString& key);
     void mnuOpenLog_Click();
     void mnuCloseLog_Click();
@@ -144,6 +146,7 @@ class frmTerminal final : public QMainWindow {
     void typeLocally(QChar code);
     void echoLocally(QChar code);
     void End();
+    bool closeDown(bool askQuestions);
 
     Services m_s;
     QString m_helpFileName = QStringLiteral("ferrydisk.chm");

@@ -8,12 +8,15 @@
 #include "terminal/frmTerminal.h"
 #include "text/TextTable.h"
 #include "transfer/TransferMath.h"
+#include "transfer/ReceiveSink.h"
 #include "transfer/frmCancelSend.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <cerrno>
+#include <cstring>
 
 using namespace transfermath;
 
@@ -38,6 +41,7 @@ void Transfers::ReceiveFile() {
         break;
     case ReceiveSize::Negative:
     case ReceiveSize::TooLarge:
+        // A refused size ends the command: nothing is chosen, created or reported.
         m_window.AppendToTerminal(
             (parsed.kind == ReceiveSize::Negative ? Text(52)
              : m_s.state.LanguageOffset == TextTable::kGerman
@@ -45,8 +49,7 @@ void Transfers::ReceiveFile() {
                  : QStringLiteral("The file size is too large (at most 2147483647 bytes)!")) +
             kCrLf);
         m_window.Filecombo->setEditText(Text(53));
-        size = 0;
-        break;
+        return;
     }
     int cyclePosition = 0;
     do {
@@ -56,123 +59,141 @@ void Transfers::ReceiveFile() {
              m_s.comm.PortOpen());
 }
 
-bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition) {
-    MSComm& comm = m_s.comm;
-    ProgramState& state = m_s.state;
+Transfers::Choice Transfers::chooseReceiveTarget(QString& path, QString& title, bool& replace) {
     CommonDialog& dialog = m_window.OpenLog;
-
-    // Choosing the target file.
-    QString path;
-    QString title;
-    bool replace = false;
     dialog.Flags = 0x80004;
     dialog.CancelError = true;
     dialog.DialogTitle = Text(54);
     dialog.Filter = kReceiveFilter;
     for (;;) {
         dialog.FileName.clear();
-        if (!dialog.ShowSave()) {
-            setTransferControls(true);
-            return false;
-        }
+        if (!dialog.ShowSave())
+            return Choice::Cancelled;
         path = dialog.FileName;
         title = dialog.FileTitle;
-        if (!QFileInfo::exists(path))
-            break;
-        if (QFileInfo(path).isDir()) {
-            m_s.prompts.warning(QStringLiteral("%1 is a folder").arg(path));
-            return false;
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            return Choice::Chosen;
+        // Only a regular file is replaced: a device, a FIFO, a socket or a folder of the
+        // same name stays as it is. A link to a regular file is followed.
+        if (!info.isFile()) {
+            m_s.prompts.warning(
+                QStringLiteral("%1 is not a regular file (a folder, a device, a pipe or a "
+                               "broken link); choose another name")
+                    .arg(path));
+            return Choice::Failed;
         }
         if (m_s.prompts.question(Text(55) + title + u'?', MsgButtons::YesNoCancel) ==
             MsgResult::Yes) {
             replace = true;
-            break;
+            if (info.isSymLink())
+                path = info.canonicalFilePath();
+            return Choice::Chosen;
         }
     }
-    QFile file(path);
-    if (replace && !file.remove()) {
-        m_s.prompts.warning(QStringLiteral("Cannot delete %1: %2").arg(path, file.errorString()));
+}
+
+bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition) {
+    MSComm& comm = m_s.comm;
+    ProgramState& state = m_s.state;
+
+    QString path;
+    QString title;
+    bool replace = false;
+    switch (chooseReceiveTarget(path, title, replace)) {
+    case Choice::Chosen:
+        break;
+    case Choice::Cancelled:
+        setTransferControls(true);
+        return false;
+    case Choice::Failed:
+        return false;
+    }
+    if (replace && !QFile::remove(path)) {
+        m_s.prompts.warning(QStringLiteral("Cannot delete %1: %2")
+                                .arg(path, QString::fromLocal8Bit(strerror(errno))));
         return false;
     }
     setTransferControls(false);
 
-    // Unbuffered, so a full disk is noticed at the block that does not fit.
-    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     m_crc.preset();
+    ReceiveSink sink(m_crc);
+    if (!sink.create(path)) {
+        // Nothing was received: the message is the whole report.
+        m_s.prompts.warning(sink.errorString());
+        setTransferControls(true);
+        return !state.Ending;
+    }
+    state.TransferCancel = false;
+    m_status.setWindowTitle(Text(56));
+    m_status.Label1->setText(Text(54) + QStringLiteral(" - ") + title);
+    m_status.Label2->setText(untilCancelled ? Text(51) : sendSizeLabel(size));
+    m_status.setProgress(0);
+    m_status.showActive();
+    state.ReceiveBusy = true;
+    state.DataLost = false;
+    comm.setInputMode(1);
+    comm.setInputLen(0);
+    comm.setNullDiscard(false);
+    qint64 chunkLength = 512;
+    if (!untilCancelled && size < 768) {
+        chunkLength = size;
+        comm.setInputLen(int(size));
+    }
+    m_window.AppendToTerminal(header(58, path));
+
+    // Exit or a signal may end the program while this receive waits: what the port
+    // holds by then still goes into the file.
+    m_activeReceive = {&sink, size, untilCancelled};
     QDateTime start;
     QString failure;
-    if (!opened) {
-        m_s.prompts.warning(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
-        state.ReceiveBusy = true;
-    } else {
-        state.TransferCancel = false;
-        m_status.setWindowTitle(Text(56));
-        m_status.Label1->setText(Text(54) + QStringLiteral(" - ") + title);
-        m_status.Label2->setText(untilCancelled ? Text(51) : sendSizeLabel(size));
-        m_status.setProgress(0);
-        m_status.showActive();
-        state.ReceiveBusy = true;
-        state.DataLost = false;
-        comm.setInputMode(1);
-        comm.setInputLen(0);
-        comm.setNullDiscard(false);
-        qint64 chunkLength = 512;
-        if (!untilCancelled && size < 768) {
-            chunkLength = size;
-            comm.setInputLen(int(size));
+    while (!state.TransferCancel && (untilCancelled || sink.taken() != size)) {
+        auto enoughWaiting = [&] {
+            return state.TransferCancel || !comm.PortOpen() ||
+                   comm.InBufferCount() >= chunkLength;
+        };
+        // Written before waiting: at line speed each block reaches the disk at once, in
+        // a flood the blocks gather into large writes.
+        if (!enoughWaiting() && !sink.flush()) {
+            failure = sink.errorString();
+            break;
         }
-        m_window.AppendToTerminal(header(58, path));
-
-        qint64 received = 0;
-        while (!state.TransferCancel && (untilCancelled || received != size)) {
-            waitUntil(state.wake, [&] {
-                return state.TransferCancel || !comm.PortOpen() ||
-                       comm.InBufferCount() >= chunkLength;
-            });
-            if (state.Ending)
-                break;
-            if (!start.isValid())
-                start = m_s.clock.now();
-            if (!comm.PortOpen()) {
-                failure = portFailure();
-                break;
-            }
-            const qint64 missing = untilCancelled ? comm.InBufferSize() : size - received;
-            const qint64 readLength =
-                comm.InputLen() > 0 ? qMin<qint64>(comm.InputLen(), missing) : missing;
-            const QByteArray block = comm.Input(readLength);
-            qint64 written = 0;
-            while (written < block.size()) {
-                const qint64 n = file.write(block.constData() + written, block.size() - written);
-                if (n <= 0)
-                    break;
-                written += n;
-            }
-            // The checksum covers exactly what is in the file.
-            m_crc.UpdateCrc32(block.constData(), written);
-            received += written;
-            if (written < block.size()) {
-                failure = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-                break;
-            }
-            if (!untilCancelled && size - received < chunkLength) {
-                chunkLength = size - received;
-                comm.setInputLen(int(chunkLength));
-            }
-            if (untilCancelled) {
-                cyclePosition += 2;
-                if (cyclePosition >= 100)
-                    cyclePosition = 0;
-                m_status.setWindowTitle(QStringLiteral("Transfer Status"));
-                m_status.setProgress(cyclePosition);
-            } else {
-                const int p = percent(double(received), double(size));
-                m_status.setWindowTitle(frmCancelSend::progressTitle(p));
-                m_status.setProgress(p);
-            }
+        waitUntil(state.wake, enoughWaiting);
+        if (state.Ending)
+            break;
+        if (!start.isValid())
+            start = m_s.clock.now();
+        if (!comm.PortOpen()) {
+            failure = portFailure();
+            break;
         }
-        file.close();
+        const qint64 missing = untilCancelled ? comm.InBufferSize() : size - sink.taken();
+        const qint64 readLength =
+            comm.InputLen() > 0 ? qMin<qint64>(comm.InputLen(), missing) : missing;
+        if (!sink.append(comm.Input(readLength))) {
+            failure = sink.errorString();
+            break;
+        }
+        const qint64 received = sink.taken();
+        if (!untilCancelled && size - received < chunkLength) {
+            chunkLength = size - received;
+            comm.setInputLen(int(chunkLength));
+        }
+        if (untilCancelled) {
+            cyclePosition += 2;
+            if (cyclePosition >= 100)
+                cyclePosition = 0;
+            m_status.setWindowTitle(QStringLiteral("Transfer Status"));
+            m_status.setProgress(cyclePosition);
+        } else {
+            const int p = percent(double(received), double(size));
+            m_status.setWindowTitle(frmCancelSend::progressTitle(p));
+            m_status.setProgress(p);
+        }
     }
+    m_activeReceive = {};
+    if (!sink.close() && failure.isEmpty())
+        failure = sink.errorString();
     if (state.Ending)
         return false;
     if (!start.isValid())
@@ -183,8 +204,8 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     }
 
     // The report.
-    const qint64 length = opened ? QFileInfo(path).size() : 0;
-    const bool complete = opened && failure.isEmpty() && !untilCancelled && length == size;
+    const qint64 length = QFileInfo(path).size();
+    const bool complete = failure.isEmpty() && !untilCancelled && length == size;
     QString report = complete ? QStringLiteral("100% ") + Text(60) + QStringLiteral("! (") +
                                     QString::number(length) + QStringLiteral(" Bytes)")
                               : Text(59) + QStringLiteral(" (") + QString::number(length) +
@@ -207,11 +228,29 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
         m_s.prompts.message({Text(91) + QString::number(comm.InBufferCount()) +
                                  QStringLiteral(" bytes)!") + kCrLf + Text(92),
                              Text(90), MsgIcon::Warning, MsgButtons::Ok, MsgResult::Ok});
-        closing = QStringLiteral("HEX: ") + BytesToHex(comm.Input()) + kCrLf + kCrLf;
+        closing = leftoverHexLine(comm.Input()) + kCrLf + kCrLf;
     }
     m_window.AppendToTerminal(closing);
     comm.setInputLen(0);
     state.DataLost = false;
     state.ReceiveBusy = false;
-    return !state.Ending;
+    // A port that went away cannot receive another file: no question about one.
+    return !state.Ending && comm.PortOpen();
+}
+
+void Transfers::takeWhatThePortHolds() {
+    if (!m_activeReceive.sink)
+        return;
+    MSComm& comm = m_s.comm;
+    ReceiveSink& sink = *m_activeReceive.sink;
+    while (comm.PortOpen() && !sink.failed()) {
+        const qint64 missing = m_activeReceive.untilCancelled
+                                   ? comm.InBufferSize()
+                                   : m_activeReceive.size - sink.taken();
+        const QByteArray block = missing > 0 ? comm.Input(missing) : QByteArray();
+        if (block.isEmpty())
+            break;
+        sink.append(block);
+    }
+    sink.flush();
 }

@@ -62,6 +62,13 @@ QString BytesToHex(const QByteArray& bytes) {
     return out;
 }
 
+QString leftoverHexLine(const QByteArray& bytes) {
+    QString line = QStringLiteral("HEX: ") + BytesToHex(bytes.left(kLeftoverShown));
+    if (bytes.size() > kLeftoverShown)
+        line += QStringLiteral("\u2026 (%1 bytes in all)").arg(bytes.size());
+    return line;
+}
+
 ReceiveSize parseReceiveSize(const QString& text) {
     const double value = numbers::roundHalfEven(numbers::readLenient(text));
     if (value == 0)

@@ -39,6 +39,11 @@ QString rangeSizeLabel(qint64 bytes, qint64 tracks);
 // "0D 0A 41 " for the bytes 0D 0A 41.
 QString BytesToHex(const QByteArray& bytes);
 
+// "HEX: " and the bytes left over after a receive; a long leftover is cut to its first
+// kLeftoverShown bytes and says how many there were.
+constexpr qsizetype kLeftoverShown = 1024;
+QString leftoverHexLine(const QByteArray& bytes);
+
 // The receive size as the box states it.
 struct ReceiveSize {
     enum Kind { Bytes, UntilCancelled, Negative, TooLarge } kind = Bytes;

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QFile;
+class ReceiveSink;
 class frmCancelSend;
 class frmTerminal;
 struct Services;
@@ -23,6 +24,9 @@ class Transfers {
     void ReceiveFile();
 
     Crc32& crc() { return m_crc; }
+    // The program is ending while a receive waits: every byte the port still holds
+    // goes into the file, and the file is on the disk, before the port is closed.
+    void takeWhatThePortHolds();
     bool running() const { return m_running; }
 
   private:
@@ -41,6 +45,7 @@ class Transfers {
     QString sendChunks(QFile& file, const SendPlan& plan);
     void finishSend(const SendPlan& plan, const QDateTime& start, const QString& failure);
     QString sendReport(bool cancelled, const QString& path, const QDateTime& start) const;
+    Choice chooseReceiveTarget(QString& path, QString& title, bool& replace);
     // One receive of `size` bytes (or until cancelled); false when the program ends.
     bool receiveOne(qint64 size, bool untilCancelled, int& cyclePosition);
     QString header(int verbText, const QString& path) const;
@@ -55,4 +60,9 @@ class Transfers {
     Crc32 m_crc;
     bool m_running = false;
     QElapsedTimer m_eventsRun;
+    struct ActiveReceive {
+        ReceiveSink* sink = nullptr;
+        qint64 size = 0;
+        bool untilCancelled = false;
+    } m_activeReceive;
 };

@@ -1,0 +1,73 @@
+#include "ReceiveSink.h"
+
+#include "Crc32.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+QString osError(int err) {
+    return QString::fromLocal8Bit(strerror(err));
+}
+} // namespace
+
+bool ReceiveSink::create(const QString& path) {
+    close();
+    m_path = path;
+    m_written = 0;
+    m_pending.clear();
+    m_failed = false;
+    m_error.clear();
+    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                  0666);
+    if (m_fd < 0) {
+        m_error = QStringLiteral("Cannot create %1: %2").arg(path, osError(errno));
+        return false;
+    }
+    return true;
+}
+
+bool ReceiveSink::append(const QByteArray& block) {
+    if (m_failed || m_fd < 0)
+        return false;
+    m_pending.append(block);
+    return m_pending.size() < kGatherBytes || flush();
+}
+
+bool ReceiveSink::flush() {
+    if (m_fd < 0)
+        return !m_failed;
+    qsizetype done = 0;
+    while (!m_failed && done < m_pending.size()) {
+        const ssize_t n =
+            ::write(m_fd, m_pending.constData() + done, size_t(m_pending.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_failed = true;
+            m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, osError(n < 0 ? errno : EIO));
+            break;
+        }
+        m_crc.UpdateCrc32(m_pending.constData() + done, n);
+        done += n;
+        m_written += n;
+    }
+    // Bytes that did not fit are dropped: the file, its length and the CRC agree.
+    m_pending.clear();
+    return !m_failed;
+}
+
+bool ReceiveSink::close() {
+    if (m_fd < 0)
+        return !m_failed;
+    flush();
+    if (::close(m_fd) != 0 && !m_failed) {
+        m_failed = true;
+        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, osError(errno));
+    }
+    m_fd = -1;
+    return !m_failed;
+}
