@@ -3,7 +3,13 @@
 #include "transfer/Transfers.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QtTest>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 // Reading the settings store at start-up: conversions, defaults and the checks that
 // end start-up.
@@ -140,6 +146,70 @@ class TestStartup : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         QVERIFY2(text.contains("[Properties]") && text.contains("Echo=True"), text.constData());
+    }
+
+    // A settings "file" that is not a regular file is not read (a FIFO would hang the
+    // start before any window shows): defaults, and a message that says why.
+    void settingsFileThatIsNotARegularFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("folder") << "folder";
+    }
+    void settingsFileThatIsNotARegularFile() {
+        QFETCH(QString, kind);
+        WindowFixture f;
+        const QString path = f.dir.filePath(QStringLiteral("odd.conf"));
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkdir(path));
+        // If reading hung, a writer that opens and closes the FIFO would end the wait;
+        // the test then fails instead of hanging.
+        std::atomic<bool> constructed = false;
+        std::thread rescue([&] {
+            for (int i = 0; i < 50 && !constructed; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!constructed && kind == u"fifo") {
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        f.store = std::make_unique<SettingsStore>(path);
+        constructed = true;
+        rescue.join();
+        QVERIFY2(timer.elapsed() < 4000, "reading the settings waited for a writer");
+        QVERIFY(f.store->loadProblem().contains(path));
+        frmTerminal& w = f.start();
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QVERIFY(f.prompts.asked.first().request.text.contains(QStringLiteral("not a regular file")));
+        QCOMPARE(f.comm->Settings(), QStringLiteral("9600,n,8,1"));
+        QCOMPARE(w.Filecombo->count(), 4); // start-up went on with the defaults
+        QVERIFY(!f.store->save());
+        QFileInfo info(path);
+        QCOMPARE(info.isDir(), kind == u"folder"); // nothing put in its place
+    }
+
+    // A huge stored value is quoted in part, so the message stays short and quick.
+    void hugeValueIsQuotedInPart_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Settings") << "Settings";
+        QTest::newRow("CommPort") << "CommPort";
+        QTest::newRow("Handshaking") << "Handshaking";
+    }
+    void hugeValueIsQuotedInPart() {
+        QFETCH(QString, key);
+        WindowFixture f;
+        f.set(key, QString(1 << 20, u'7') + u'x');
+        if (key == u"CommPort")
+            f.set("Handshaking", "0");
+        f.start();
+        QCOMPARE(f.prompts.asked.size(), 1);
+        const QString text = f.prompts.asked.first().request.text;
+        QVERIFY2(text.size() < 300, qPrintable(text.left(300)));
+        QVERIFY(text.contains(QChar(0x2026)));
     }
 
     void writeAllKeysRoundTrip() {

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 QByteArray readFile(const QString& path) {
@@ -286,6 +288,65 @@ class TestTerminal : public QObject {
         QVERIFY(!w.logOpen());
         QVERIFY(w.mnuOpenLog->isEnabled());
         QCOMPARE(readFile(path), QByteArray("old"));
+    }
+
+    // A backspace that takes the terminal's last character reaches the log as well, so
+    // the log shows what the terminal shows.
+    void leadingBackspaceInTerminalAndLog() {
+        PtyPair pty;
+        WindowFixture f;
+        f.mapPort(1, pty.slavePath());
+        frmTerminal& w = f.start();
+        w.portToggle();
+        const QString path = f.dir.filePath(QStringLiteral("bs.log"));
+        f.prompts.files.push_back({false, path});
+        w.mnuOpenLog_Click();
+        pty.write("abc");
+        QTRY_COMPARE(w.txtTerm->model().text(), QStringLiteral("abc"));
+        pty.write("\bd\r");
+        QTRY_COMPARE(w.txtTerm->model().text(), QStringLiteral("abd\r\n"));
+        const QByteArray log = readFile(path);
+        QCOMPARE(log, QByteArray("abc\bd\r\n"));
+        // Shown as a terminal shows it, the log reads like the terminal.
+        QString shown;
+        for (char c : log) {
+            if (c == '\b')
+                shown.chop(1);
+            else
+                shown.append(QLatin1Char(c));
+        }
+        QCOMPARE(shown, w.txtTerm->model().text());
+    }
+
+    // A log write that stopped part way (disk full) and is retried goes on after the
+    // bytes that reached the file: nothing is written twice.
+    void logRetryContinuesAfterWhatWasWritten() {
+        WindowFixture f;
+        frmTerminal& w = f.start();
+        const QString path = f.dir.filePath(QStringLiteral("full.log"));
+        f.prompts.files.push_back({false, path});
+        w.mnuOpenLog_Click();
+        QVERIFY(w.logOpen());
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = 1000;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        // Room comes back while the Retry question is open.
+        f.prompts.onMessage = [&](const MessageRequest&) { setrlimit(RLIMIT_FSIZE, &old); };
+        f.prompts.answers.push_back(MsgResult::Retry);
+        QString block;
+        for (int i = 0; i < 100; ++i)
+            block += QStringLiteral("line %1\r").arg(i, 4, 10, QLatin1Char('0'));
+        w.AppendToTerminal(block);
+        setrlimit(RLIMIT_FSIZE, &old);
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QCOMPARE(f.prompts.asked.first().request.buttons, MsgButtons::RetryCancel);
+        QVERIFY(w.logOpen());
+        QString expected = block;
+        expected.replace(QStringLiteral("\r"), QStringLiteral("\r\n"));
+        QCOMPARE(readFile(path), expected.toLatin1());
     }
 
     void logHoldsDataAndOverrunExactly() {

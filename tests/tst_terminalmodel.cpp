@@ -59,7 +59,7 @@ class TestTerminalModel : public QObject {
         QFETCH(QString, logged);
         TerminalModel m;
         m.append(before);
-        QCOMPARE(m.append(received), logged);
+        QCOMPARE(m.append(received).text, logged);
         QCOMPARE(m.text(), after);
         QCOMPARE(m.caret(), after.size());
     }

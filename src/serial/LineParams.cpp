@@ -1,5 +1,7 @@
 #include "LineParams.h"
 
+#include "common/Shorten.h"
+
 #include <QStringList>
 
 namespace {
@@ -20,7 +22,7 @@ LineParamsResult parseLineParams(const QString& settings) {
     if (f.size() != 4)
         return refuse(QStringLiteral("Invalid port settings \"%1\": expected speed, parity, data "
                                      "bits and stop bits separated by commas, such as %2")
-                          .arg(settings, kExample));
+                          .arg(shortened(settings), kExample));
     LineParams p;
 
     bool ok = false;
@@ -28,14 +30,14 @@ LineParamsResult parseLineParams(const QString& settings) {
     if (!ok || speed <= 0 || speed > 4000000)
         return refuse(QStringLiteral("Invalid speed \"%1\": give the bit rate as a whole "
                                      "number, such as 9600 or 115200")
-                          .arg(f[0]));
+                          .arg(shortened(f[0])));
     p.speed = qint32(speed);
 
     const QString parity = f[1].trimmed().toLower();
     if (parity.isEmpty())
         return refuse(QStringLiteral("The parity is missing from \"%1\": choose Even, Odd, None, "
                                      "Mark or Space")
-                          .arg(settings));
+                          .arg(shortened(settings)));
     if (parity == u"n")
         p.parity = Parity::None;
     else if (parity == u"e")
@@ -47,7 +49,7 @@ LineParamsResult parseLineParams(const QString& settings) {
     else if (parity == u"s")
         p.parity = Parity::Space;
     else
-        return refuse(QStringLiteral("Invalid parity \"%1\": use E, O, N, M or S").arg(f[1]));
+        return refuse(QStringLiteral("Invalid parity \"%1\": use E, O, N, M or S").arg(shortened(f[1])));
 
     const QString data = f[2].trimmed();
     if (data == u"4")
@@ -55,7 +57,7 @@ LineParamsResult parseLineParams(const QString& settings) {
                                      "system: choose 5, 6, 7 or 8"));
     if (data != u"5" && data != u"6" && data != u"7" && data != u"8")
         return refuse(
-            QStringLiteral("Invalid number of data bits \"%1\": choose 5, 6, 7 or 8").arg(f[2]));
+            QStringLiteral("Invalid number of data bits \"%1\": choose 5, 6, 7 or 8").arg(shortened(f[2])));
     p.dataBits = data.toInt();
 
     const QString stop = f[3].trimmed();
@@ -71,7 +73,7 @@ LineParamsResult parseLineParams(const QString& settings) {
         p.stopBits = StopBits::OnePointFive;
     } else
         return refuse(
-            QStringLiteral("Invalid number of stop bits \"%1\": choose 1, 1.5 or 2").arg(f[3]));
+            QStringLiteral("Invalid number of stop bits \"%1\": choose 1, 1.5 or 2").arg(shortened(f[3])));
     return {p, {}};
 }
 

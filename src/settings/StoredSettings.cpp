@@ -2,6 +2,7 @@
 
 #include "SettingsStore.h"
 #include "common/Numbers.h"
+#include "common/Shorten.h"
 #include "common/ProgramState.h"
 #include "serial/MSComm.h"
 #include "text/TextTable.h"
@@ -10,7 +11,7 @@ namespace storedsettings {
 namespace {
 QString notANumber(const QString& key, const QString& value) {
     return QStringLiteral("The stored %1 value \"%2\" is not a whole number in range")
-        .arg(key, value);
+        .arg(key, shortened(value));
 }
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");

@@ -25,21 +25,29 @@ bool LogFile::open(const QString& path) {
 }
 
 bool LogFile::write(const QByteArray& bytes) {
+    m_unwritten = bytes;
+    return retry();
+}
+
+bool LogFile::retry() {
     if (m_fd < 0) {
         m_error = QStringLiteral("No log file is open");
         return false;
     }
     qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+    while (done < m_unwritten.size()) {
+        const ssize_t n =
+            ::write(m_fd, m_unwritten.constData() + done, size_t(m_unwritten.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             m_error = describe(n < 0 ? errno : EIO, m_path);
+            m_unwritten.remove(0, done); // what reached the file is not written again
             return false;
         }
         done += n;
     }
+    m_unwritten.clear();
     // Devices such as /dev/full or a pipe cannot sync; only a real failure counts.
     if (::fdatasync(m_fd) != 0 && errno != EINVAL && errno != EROFS) {
         m_error = describe(errno, m_path);
@@ -49,6 +57,7 @@ bool LogFile::write(const QByteArray& bytes) {
 }
 
 void LogFile::close() {
+    m_unwritten.clear();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;

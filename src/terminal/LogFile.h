@@ -12,7 +12,10 @@ class LogFile {
     bool isOpen() const { return m_fd >= 0; }
     // Opens without truncating, creating the file if needed.
     bool open(const QString& path);
+    // False when the bytes could not all be written; retry() then writes the rest.
     bool write(const QByteArray& bytes);
+    // Continues the failed write after the bytes that did reach the file.
+    bool retry();
     void close();
     QString errorString() const { return m_error; }
 
@@ -20,4 +23,5 @@ class LogFile {
     int m_fd = -1;
     QString m_path;
     QString m_error;
+    QByteArray m_unwritten;
 };

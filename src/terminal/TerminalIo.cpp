@@ -44,12 +44,17 @@ void frmTerminal::handleCommEvent(int code) {
 }
 
 void frmTerminal::AppendToTerminal(const QString& text) {
-    const QString filtered = txtTerm->model().append(text);
+    const TerminalModel::Appended appended = txtTerm->model().append(text);
     txtTerm->scheduleRender();
     if (!m_log.isOpen())
         return;
-    const QByteArray bytes = filtered.toLatin1();
-    while (!m_log.write(bytes)) {
+    // The log holds what the terminal shows: a backspace that took the terminal's last
+    // character is written too, so a reader of the log sees the same correction.
+    QByteArray bytes = appended.text.toLatin1();
+    if (appended.tookLast)
+        bytes.prepend('\b');
+    bool written = m_log.write(bytes);
+    while (!written) {
         const MsgResult answer = m_s.prompts.message({m_log.errorString(),
                                                       {},
                                                       MsgIcon::Critical,
@@ -61,6 +66,7 @@ void frmTerminal::AppendToTerminal(const QString& text) {
         }
         if (!m_log.isOpen())
             return; // closed while the question was open
+        written = m_log.retry();
     }
 }
 

@@ -29,17 +29,18 @@ TerminalModel::Filtered TerminalModel::filter(QString text) {
     return f;
 }
 
-QString TerminalModel::append(const QString& incoming) {
+TerminalModel::Appended TerminalModel::append(const QString& incoming) {
     if (m_text.size() > kTrimAbove)
         m_text.remove(0, kTrimCount);
     const Filtered f = filter(incoming);
     // With an empty box there is no character for a leading backspace to take.
-    if (f.replaceLast && !m_text.isEmpty())
+    const bool tookLast = f.replaceLast && !m_text.isEmpty();
+    if (tookLast)
         m_text.chop(1);
     m_text.append(f.text);
     m_caret = m_text.size();
     m_selLength = 0;
-    return f.text;
+    return {f.text, tookLast};
 }
 
 void TerminalModel::clear() {

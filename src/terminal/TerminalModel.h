@@ -21,9 +21,12 @@ class TerminalModel {
     qsizetype caret() const { return m_caret; }
     qsizetype selectionLength() const { return m_selLength; }
 
-    // Adds received text at the end (trim, filter, caret to the end). Returns the
-    // filtered text, which is what the log receives.
-    QString append(const QString& text);
+    struct Appended {
+        QString text;          // the filtered text, what the log receives
+        bool tookLast = false; // a leading backspace took the character before it
+    };
+    // Adds received text at the end (trim, filter, caret to the end).
+    Appended append(const QString& text);
 
     void clear();
     void setCaret(qsizetype position, qsizetype selectionLength = 0);

@@ -10,6 +10,7 @@
 #include "serial/MSComm.h"
 #include "settings/Designs.h"
 #include "settings/PortParams.h"
+#include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
 #include "terminal/TerminalView.h"
 #include "text/TextTable.h"
@@ -129,6 +130,8 @@ void frmTerminal::Form_Load() {
     }
     m_statusWindow->centreOnScreen();
 
+    if (!m_s.store.loadProblem().isEmpty())
+        m_s.prompts.warning(m_s.store.loadProblem());
     const auto port = storedsettings::applyPortSettings(m_s.store, m_s.comm);
     if (!port.ok) {
         m_s.prompts.warning(port.error);
