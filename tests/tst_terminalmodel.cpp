@@ -1,7 +1,9 @@
 #include "terminal/TerminalModel.h"
 #include "terminal/TerminalView.h"
 
+#include <QTextDocument>
 #include <QtTest>
+#include <random>
 
 // The terminal text: the filter of received text, the trim, typing, and the mapping
 // between the program's CR LF text and the widget's lines.
@@ -81,6 +83,82 @@ class TestTerminalModel : public QObject {
         QCOMPARE(n.text().size(), 16001);
     }
 
+    // However large a block, the terminal stays at its limit after every append, and
+    // its end is exactly the end of what was received.
+    void trimKeepsTheLimit_data() {
+        QTest::addColumn<int>("blockSize");
+        QTest::addColumn<QString>("lineBreak");
+        for (int size : {1, 4096, 65536}) {
+            for (const char* br : {"\r\n", "\n", "\r", "\n\r"})
+                QTest::addRow("%d, %s", size, QByteArray(br).toPercentEncoding().constData())
+                    << size << QString::fromLatin1(br);
+        }
+    }
+    void trimKeepsTheLimit() {
+        QFETCH(int, blockSize);
+        QFETCH(QString, lineBreak);
+        TerminalModel m;
+        QString stream;
+        int line = 0;
+        while (stream.size() < 300000)
+            stream += QStringLiteral("line %1").arg(line++) + lineBreak;
+        QString expected;
+        for (qsizetype at = 0; at < stream.size(); at += blockSize) {
+            const QString block = stream.mid(at, blockSize);
+            expected += TerminalModel::filter(block).text;
+            m.append(block);
+            QVERIFY2(m.text().size() <= TerminalModel::kTrimAbove + TerminalModel::kTrimCount,
+                     qPrintable(QString::number(m.text().size())));
+            QVERIFY(expected.endsWith(m.text()));
+        }
+        QVERIFY(m.text().size() > TerminalModel::kTrimAbove - TerminalModel::kTrimCount);
+    }
+
+    // Ordinary blocks are trimmed exactly as the one-step rule says.
+    void ordinaryBlocksTrimOneStep() {
+        TerminalModel m;
+        m.append(QString(16001, u'a'));
+        m.append(QString(4000, u'b'));
+        QCOMPARE(m.text().size(), 16001 - 4096 + 4000);
+    }
+
+    // The view draws only what changed, and what it shows always equals the model.
+    void viewFollowsTheModel() {
+        TerminalView view;
+        TerminalModel& m = view.model();
+        auto shown = [&view] {
+            QString t = view.document()->toRawText();
+            t.replace(QChar(QChar::ParagraphSeparator), u'\n');
+            return t;
+        };
+        std::mt19937 random(3);
+        const QString pieces[] = {QStringLiteral("abc"), QStringLiteral("\r\n"),
+                                  QStringLiteral("\n"),   QStringLiteral("\r"),
+                                  QStringLiteral("\b"),   QString(QChar(0)),
+                                  QStringLiteral("\t"),   QString::fromLatin1("\xA0\xE4")};
+        for (int step = 0; step < 600; ++step) {
+            const unsigned what = random() % 20;
+            if (what < 15) {
+                QString block;
+                const int count =
+                    what == 0 ? 20000 : what == 1 ? 4096 : int(random() % 40) + 1;
+                while (block.size() < count)
+                    block += pieces[random() % std::size(pieces)];
+                m.append(block);
+            } else if (what < 18) {
+                m.setCaret(qsizetype(random() % (m.text().size() + 1)));
+                m.type(what == 17 ? QChar(8) : QChar(u'x'));
+            } else if (what == 18) {
+                m.setCaret(qsizetype(random() % (m.text().size() + 1)));
+                m.deleteForward();
+            } else {
+                m.clear();
+            }
+            view.renderNow();
+            QCOMPARE(shown(), TerminalView::displayText(m.text()));
+        }
+    }
+
     void typing() {
         TerminalModel m;
         m.append(QStringLiteral("ab\r\n"));
@@ -112,5 +190,5 @@ class TestTerminalModel : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(TestTerminalModel)
+QTEST_MAIN(TestTerminalModel)
 #include "tst_terminalmodel.moc"

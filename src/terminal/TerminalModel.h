@@ -28,6 +28,17 @@ class TerminalModel {
     // Adds received text at the end (trim, filter, caret to the end).
     Appended append(const QString& text);
 
+    // What changed since the view last drew the text: the view removes removedFront
+    // of its characters from the front, keeps what it shows of the model's text up to
+    // validUpTo and draws the rest anew; reset means draw everything anew.
+    struct ViewChange {
+        bool reset = false;
+        qsizetype removedFront = 0; // in the view's characters (a CR LF pair is one)
+        qsizetype validUpTo = 0;    // in the model's characters
+    };
+    ViewChange takeViewChange();
+    void markAllChanged();
+
     void clear();
     void setCaret(qsizetype position, qsizetype selectionLength = 0);
 
@@ -38,7 +49,13 @@ class TerminalModel {
 
   private:
     void removeSelection();
+    void removeFront(qsizetype count);
     QString m_text;
     qsizetype m_caret = 0;
     qsizetype m_selLength = 0;
+    // What the view shows: the model's text up to m_shownUpTo, behind
+    // m_removedShown view characters that have gone from the front since.
+    qsizetype m_shownUpTo = 0;
+    qsizetype m_removedShown = 0;
+    bool m_viewReset = true;
 };

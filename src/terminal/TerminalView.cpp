@@ -69,7 +69,21 @@ void TerminalView::renderNow() {
     m_renderTimer.stop();
     m_rendering = true;
     const QString& t = m_model.text();
-    setPlainText(displayText(t));
+    const TerminalModel::ViewChange change = m_model.takeViewChange();
+    if (change.reset) {
+        setPlainText(displayText(t));
+    } else {
+        // Only what changed is laid out again: the front the trim took, and the end.
+        QTextCursor edit(document());
+        if (change.removedFront > 0) {
+            edit.setPosition(0);
+            edit.setPosition(int(change.removedFront), QTextCursor::KeepAnchor);
+            edit.removeSelectedText();
+        }
+        edit.setPosition(int(modelToDisplay(t, change.validUpTo)));
+        edit.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        edit.insertText(displayText(t.mid(change.validUpTo)));
+    }
     QTextCursor cursor = textCursor();
     const qsizetype start = modelToDisplay(t, m_model.caret());
     const qsizetype end = modelToDisplay(t, m_model.caret() + m_model.selectionLength());
