@@ -16,12 +16,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -275,6 +278,165 @@ double terminalSecondsFor1MB() {
     writer.join();
     return s;
 }
+QByteArray textLines(qsizetype bytes) {
+    QByteArray text;
+    text.reserve(bytes + 100);
+    for (int line = 0; text.size() < bytes; ++line)
+        text += QByteArray("line ") + QByteArray::number(line) + QByteArray(64, '.') + "\r\n";
+    text.truncate(bytes);
+    return text;
+}
+
+// A separate process writes the bytes into fd, `piece` bytes every periodMs (0: as fast
+// as the line takes them), so that its work is not counted as the program's.
+pid_t startWriter(int fd, const QByteArray& data, qsizetype piece, int periodMs) {
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    auto next = std::chrono::steady_clock::now();
+    for (qsizetype at = 0; at < data.size();) {
+        const qsizetype n = qMin(piece, data.size() - at);
+        const ssize_t w = ::write(fd, data.constData() + at, size_t(n));
+        if (w > 0)
+            at += w;
+        else if (w < 0 && errno != EINTR && errno != EAGAIN)
+            _exit(1);
+        if (periodMs > 0) {
+            next += std::chrono::milliseconds(periodMs);
+            std::this_thread::sleep_until(next);
+        }
+    }
+    _exit(0);
+}
+
+// Context switches of every thread of this process in which it gave up the CPU to
+// wait: each is a wake-up.
+long wakeUps() {
+    long total = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task) + QStringLiteral("/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                total += line.mid(24).trimmed().toLong();
+        }
+    }
+    return total;
+}
+
+long peakMemoryKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+// The longest time the window's event loop did not answer, sampled every 5 ms.
+class StallWatch {
+  public:
+    StallWatch() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_last.isValid())
+                m_longest = std::max(m_longest, m_last.nsecsElapsed() / 1e6);
+            m_last.start();
+        });
+        m_timer.start(5);
+    }
+    double longestMs() const { return m_longest; }
+
+  private:
+    QTimer m_timer;
+    QElapsedTimer m_last;
+    double m_longest = 0;
+};
+
+struct TextFigures {
+    double cpuPercent = 0;
+    double wakeUpsPerSecond = 0;
+};
+
+// Text arriving at 115200 bit/s (11520 bytes a second, in 10 ms pieces).
+TextFigures textAtLineRate(double seconds) {
+    PtyPair pty;
+    Program p(pty.slavePath(), std::make_unique<PosixSerialOs>(), QStringLiteral("115200,n,8,1"));
+    p.window.show();
+    const QByteArray text = textLines(qsizetype(11520 * (seconds + 1)));
+    const pid_t writer = startWriter(pty.masterFd(), text, 115, 10);
+    QElapsedTimer warmUp;
+    warmUp.start();
+    while (warmUp.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const double cpu0 = cpuSeconds();
+    const long wake0 = wakeUps();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    const double elapsed = wall.nsecsElapsed() / 1e9;
+    TextFigures f{100.0 * (cpuSeconds() - cpu0) / elapsed, (wakeUps() - wake0) / elapsed};
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    return f;
+}
+
+struct FloodFigures {
+    double writerSeconds = 0;
+    double cpuSeconds = 0;
+    long peakMb = 0;
+    double stallMs = 0;
+};
+
+// A flood of text at full speed into the terminal; run in a process of its own so the
+// peak memory is the flood's.
+FloodFigures floodOnce(qsizetype bytes) {
+    PtyPair pty;
+    Program p(pty.slavePath(), std::make_unique<PosixSerialOs>(), QStringLiteral("115200,n,8,1"));
+    p.window.show();
+    QCoreApplication::processEvents();
+    const QByteArray text = textLines(bytes) + "END-OF-TEXT";
+    StallWatch stalls;
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    const pid_t writer = startWriter(pty.masterFd(), text, 65536, 0);
+    double writerDone = 0;
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (writerDone == 0 && waitpid(writer, nullptr, WNOHANG) == writer)
+            writerDone = wall.nsecsElapsed() / 1e9;
+        if (writerDone > 0 &&
+            p.window.txtTerm->model().text().endsWith(QStringLiteral("END-OF-TEXT")))
+            break;
+    }
+    p.window.txtTerm->renderNow();
+    return {writerDone, cpuSeconds() - cpu0, peakMemoryKb() / 1024, stalls.longestMs()};
+}
+
+FloodFigures flood(const char* self, qsizetype bytes) {
+    std::vector<FloodFigures> runs;
+    for (int i = 0; i < 3; ++i) {
+        QProcess child;
+        child.start(QString::fromLocal8Bit(self),
+                    {QStringLiteral("--flood-once"), QString::number(bytes)});
+        child.waitForFinished(300000);
+        const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
+        if (v.size() == 4)
+            runs.push_back({v[0].toDouble(), v[1].toDouble(), v[2].toLong(), v[3].toDouble()});
+    }
+    if (runs.empty())
+        return {};
+    std::sort(runs.begin(), runs.end(),
+              [](const FloodFigures& a, const FloodFigures& b) { return a.cpuSeconds < b.cpuSeconds; });
+    return runs[runs.size() / 2];
+}
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -285,11 +447,17 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
     QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--flood-once") == 0) {
+        const FloodFigures f = floodOnce(QByteArray(argv[2]).toLongLong());
+        std::printf("%f %f %ld %f\n", f.writerSeconds, f.cpuSeconds, f.peakMb, f.stallMs);
+        return 0;
+    }
     QTemporaryDir dir;
     const QString image = dir.filePath(QStringLiteral("disk.adf"));
     writeWholeFile(image, testImage(kImage));
 
-    // Optional names pick the figures to measure: send receive wait line terminal.
+    // Optional names pick the figures to measure: send receive wait line terminal text
+    // flood growth.
     QStringList wanted = app.arguments().mid(1);
     auto want = [&](const char* name) {
         return wanted.isEmpty() || wanted.contains(QString::fromLatin1(name));
@@ -328,5 +496,27 @@ int main(int argc, char* argv[]) {
     if (want("terminal"))
         std::printf("1 MB of received text into the terminal: %.0f ms  (target <= 1000 ms)\n",
                     terminalSecondsFor1MB() * 1000);
+    if (want("text")) {
+        const TextFigures t = textAtLineRate(8.0);
+        std::printf("text at 115200 bit/s: %.2f %% of a core (goal <= 2 %%), %.0f wake-ups/s "
+                    "(goal <= 200)\n",
+                    t.cpuPercent, t.wakeUpsPerSecond);
+    }
+    if (want("flood")) {
+        const FloodFigures f = flood(argv[0], 20 * 1000 * 1000);
+        std::printf("20 MB of text at full speed: writer done %.2f s (goal <= 1.2), CPU %.2f s "
+                    "(goal <= 1.2), peak memory %ld MB (goal < 80), longest stall %.0f ms "
+                    "(goal <= 100)\n",
+                    f.writerSeconds, f.cpuSeconds, f.peakMb, f.stallMs);
+    }
+    if (want("growth")) {
+        double cpu[3] = {};
+        const qsizetype sizes[3] = {1000000, 4000000, 16000000};
+        for (int i = 0; i < 3; ++i)
+            cpu[i] = flood(argv[0], sizes[i]).cpuSeconds;
+        std::printf("growth of CPU with text: 1 MB %.3f s, 4 MB %.3f s, 16 MB %.3f s; "
+                    "4->16 MB x%.1f (goal: x4, linear)\n",
+                    cpu[0], cpu[1], cpu[2], cpu[1] > 0 ? cpu[2] / cpu[1] : 0.0);
+    }
     return 0;
 }

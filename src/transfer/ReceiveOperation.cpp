@@ -145,6 +145,7 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     // Exit or a signal may end the program while this receive waits: what the port
     // holds by then still goes into the file.
     m_activeReceive = {&sink, size, untilCancelled};
+    m_progressShown.invalidate();
     QDateTime start;
     QString failure;
     while (!state.TransferCancel && (untilCancelled || sink.taken() != size)) {
@@ -183,9 +184,11 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
             cyclePosition += 2;
             if (cyclePosition >= 100)
                 cyclePosition = 0;
-            m_status.setWindowTitle(QStringLiteral("Transfer Status"));
-            m_status.setProgress(cyclePosition);
-        } else {
+            if (progressDue(false)) {
+                m_status.setWindowTitle(QStringLiteral("Transfer Status"));
+                m_status.setProgress(cyclePosition);
+            }
+        } else if (progressDue(received == size)) {
             const int p = percent(double(received), double(size));
             m_status.setWindowTitle(frmCancelSend::progressTitle(p));
             m_status.setProgress(p);

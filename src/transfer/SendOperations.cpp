@@ -62,6 +62,7 @@ QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
     const qint64 chunkSize = comm.OutBufferSize();
     const qint64 length = plan.end - plan.start;
     qint64 position = plan.start;
+    m_progressShown.invalidate();
     int percentDone = 0;
     QByteArray chunk;
     for (;;) {
@@ -83,8 +84,10 @@ QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
         } else {
             percentDone = percent(double(position), double(length));
         }
-        m_status.setWindowTitle(frmCancelSend::progressTitle(percentDone));
-        m_status.setProgress(percentDone);
+        if (progressDue(position >= plan.end)) {
+            m_status.setWindowTitle(frmCancelSend::progressTitle(percentDone));
+            m_status.setProgress(percentDone);
+        }
         m_crc.UpdateCrc32(chunk);
         waitForDrainedQueue();
         if (!comm.PortOpen())

@@ -44,3 +44,11 @@ QString Transfers::portFailure() const {
     const QString why = m_s.comm.errorString();
     return why.isEmpty() ? QStringLiteral("The port was closed") : why;
 }
+
+bool Transfers::progressDue(bool last) {
+    constexpr qint64 kShowEveryMs = 50;
+    if (!last && m_progressShown.isValid() && !m_progressShown.hasExpired(kShowEveryMs))
+        return false;
+    m_progressShown.start();
+    return true;
+}

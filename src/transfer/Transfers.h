@@ -53,6 +53,9 @@ class Transfers {
     // What the port said when it went away during a transfer.
     QString portFailure() const;
     void waitForDrainedQueue();
+    // Whether the status window is due for new figures: at most 20 times a second, and
+    // always for the last ones of a transfer.
+    bool progressDue(bool last);
 
     frmTerminal& m_window;
     Services& m_s;
@@ -60,6 +63,7 @@ class Transfers {
     Crc32 m_crc;
     bool m_running = false;
     QElapsedTimer m_eventsRun;
+    QElapsedTimer m_progressShown;
     struct ActiveReceive {
         ReceiveSink* sink = nullptr;
         qint64 size = 0;
