@@ -440,7 +440,9 @@ FloodFigures flood(const char* self, qsizetype bytes) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen unless a display is chosen (QT_QPA_PLATFORM=xcb with DISPLAY set).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen platform's remarks (it cannot raise windows) are not figures.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
         if (type >= QtCriticalMsg)

@@ -18,6 +18,11 @@ MSComm::MSComm(SerialOs& os, PathResolver resolvePath, QObject* parent)
     m_drainTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_drainTimer, &QTimer::timeout, this, &MSComm::checkDrained);
     m_pollTimer.setInterval(50);
+    m_readSpacing.setSingleShot(true);
+    connect(&m_readSpacing, &QTimer::timeout, this, [this] {
+        if (PortOpen())
+            onReadable(); // nothing new: the notifier watches again
+    });
     connect(&m_pollTimer, &QTimer::timeout, this, &MSComm::pollLineState);
 }
 
@@ -68,6 +73,7 @@ bool MSComm::setPortOpen(bool open) {
 
 void MSComm::closeDescriptor() {
     m_pollTimer.stop();
+    m_readSpacing.stop();
     m_drainTimer.stop();
     for (QSocketNotifier** n : {&m_readNotifier, &m_writeNotifier}) {
         if (*n) {
@@ -224,7 +230,7 @@ bool MSComm::pump() {
         break;
     }
     if (m_readNotifier)
-        m_readNotifier->setEnabled(m_in.size() < kInBufferSize);
+        m_readNotifier->setEnabled(m_in.size() < kInBufferSize && !m_readSpacing.isActive());
     return gotData;
 }
 
@@ -238,9 +244,20 @@ void MSComm::appendReceived(const QByteArray& block) {
 }
 
 void MSComm::onReadable() {
-    if (pump()) {
+    const qsizetype before = m_in.size();
+    const bool alive = pump();
+    const qsizetype got = m_in.size() - before;
+    if (alive && got > 0) {
         emit activity();
         raiseDataEvent();
+    }
+    // Bytes that trickle in are gathered for a moment and read together, one wake-up
+    // per moment instead of one per byte; the first byte after a pause is read at once,
+    // so typing feels immediate, and a flood (large reads) is read without waiting. The
+    // driver holds far more than arrives meanwhile, even at megabits per second.
+    if (alive && PortOpen() && got > 0 && got < kTrickleBytes) {
+        m_readNotifier->setEnabled(false);
+        m_readSpacing.start(int(kReadSpacingMs));
     }
 }
 
@@ -272,7 +289,7 @@ QByteArray MSComm::Input(qsizetype max) {
     QByteArray out = m_in.left(take);
     m_in.remove(0, take);
     if (m_readNotifier)
-        m_readNotifier->setEnabled(m_in.size() < kInBufferSize);
+        m_readNotifier->setEnabled(m_in.size() < kInBufferSize && !m_readSpacing.isActive());
     return out;
 }
 

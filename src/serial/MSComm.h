@@ -71,6 +71,10 @@ class MSComm final : public QObject {
     void pollLineState();
 
     static constexpr int kInBufferSize = 65536;
+    // Data that arrives piece by piece is read at most once in this time.
+    static constexpr qint64 kReadSpacingMs = 20;
+    // A read of fewer bytes than this counts as a trickle.
+    static constexpr qsizetype kTrickleBytes = 1024;
 
   signals:
     void OnComm();
@@ -128,6 +132,8 @@ class MSComm final : public QObject {
     QSocketNotifier* m_writeNotifier = nullptr;
     QTimer m_drainTimer;
     QTimer m_pollTimer;
+    QTimer m_readSpacing;
+
     std::optional<ModemLines> m_lastLines;
     std::optional<ErrorCounters> m_lastCounters;
 };

@@ -14,7 +14,8 @@ TerminalView::TerminalView(QWidget* parent) : QPlainTextEdit(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
     m_renderTimer.setSingleShot(true);
-    m_renderTimer.setInterval(30);
+    // Received text is drawn at most 20 times a second: smooth to the eye, cheap.
+    m_renderTimer.setInterval(kRenderMs);
     connect(&m_renderTimer, &QTimer::timeout, this, &TerminalView::renderNow);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TerminalView::syncCaretFromWidget);
     connect(this, &QPlainTextEdit::selectionChanged, this, &TerminalView::syncCaretFromWidget);
@@ -62,7 +63,7 @@ qsizetype TerminalView::displayToModel(const QString& t, qsizetype position) {
 
 void TerminalView::scheduleRender() {
     if (!m_renderTimer.isActive())
-        m_renderTimer.start();
+        m_renderTimer.start(m_renderDelayMs);
 }
 
 void TerminalView::renderNow() {
@@ -84,13 +85,22 @@ void TerminalView::renderNow() {
         edit.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         edit.insertText(displayText(t.mid(change.validUpTo)));
     }
+    // Laying out text is the terminal's main cost: in a flood, when most of what it
+    // shows is new each time, it is drawn less often; a trickle is drawn promptly.
+    const qsizetype laidOut = change.reset ? t.size() : t.size() - change.validUpTo;
+    m_renderDelayMs = laidOut > kFloodChars ? kFloodRenderMs : kRenderMs;
     QTextCursor cursor = textCursor();
     const qsizetype start = modelToDisplay(t, m_model.caret());
     const qsizetype end = modelToDisplay(t, m_model.caret() + m_model.selectionLength());
-    cursor.setPosition(int(start));
-    if (end > start)
-        cursor.setPosition(int(end), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
+    // Placing the caret costs a layout of its line: only when it is not there already
+    // (a caret at the end moves along with text added there).
+    if (cursor.selectionStart() != start || cursor.selectionEnd() != end ||
+        cursor.position() != (end > start ? end : start)) {
+        cursor.setPosition(int(start));
+        if (end > start)
+            cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+    }
     ensureCursorVisible();
     m_rendering = false;
 }

@@ -39,7 +39,11 @@ class TerminalView final : public QPlainTextEdit {
 
   private:
     void syncCaretFromWidget();
+    static constexpr int kRenderMs = 100;
+    static constexpr int kFloodRenderMs = 250;
+    static constexpr qsizetype kFloodChars = 4096;
     TerminalModel m_model;
     QTimer m_renderTimer;
+    int m_renderDelayMs = kRenderMs;
     bool m_rendering = false;
 };
