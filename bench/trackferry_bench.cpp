@@ -52,6 +52,14 @@ template <typename Run> double median(Run run) {
     return times[4];
 }
 
+template <typename Run> double medianOf(int count, Run run) {
+    std::vector<double> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(run());
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -205,11 +213,13 @@ double waitingCpuPercent(double seconds) {
     QElapsedTimer wall;
     double cpu = 0;
     double elapsed = 0;
-    QTimer::singleShot(200, [&] {
+    // From 1.5 s on: the first ticks of the clocks load fonts and draw for the first
+    // time, which is start-up work, not waiting.
+    QTimer::singleShot(1500, [&] {
         cpuStart = cpuSeconds();
         wall.start();
     });
-    QTimer::singleShot(200 + int(seconds * 1000), [&] {
+    QTimer::singleShot(1500 + int(seconds * 1000), [&] {
         cpu = cpuSeconds() - cpuStart;
         elapsed = wall.nsecsElapsed() / 1e9;
         p.state.requestCancel();
@@ -234,6 +244,7 @@ class SimulatedUart final : public PosixSerialOs {
     }
     bool isPseudoTerminal(int) override { return false; }
     double lineFreeAt() const { return m_lineFreeAt; }
+    double now() const { return m_clock.nsecsElapsed() / 1e9; }
 
   private:
     double m_rate;
@@ -252,12 +263,11 @@ double lineUsePercent(int bitsPerSecond, double seconds, const QString& dir) {
     Program p(pty.slavePath(), std::move(uart), QStringLiteral("%1,n,8,1").arg(bitsPerSecond));
     p.prompts.files.push_back({false, image});
     p.prompts.answers.push_back(MsgResult::No);
-    QElapsedTimer timer;
-    timer.start();
+    const double start = sim->now();
     p.window.transfers().SendWholeFile();
     const double lineTime = double(bytes) / rate;
     // The send ends when the last chunk has left the queue.
-    const double took = std::max(timer.nsecsElapsed() / 1e9, sim->lineFreeAt());
+    const double took = std::max(sim->now(), sim->lineFreeAt()) - start;
     return 100.0 * lineTime / took;
 }
 
@@ -473,7 +483,7 @@ int main(int argc, char* argv[]) {
             const double send = median(
                 [&] { return programSendSeconds(image, QStringLiteral("%1,n,8,1").arg(speed)); });
             std::printf(
-                "send at %-6s setting: %7.1f ms, cat %6.1f ms, ratio %5.2f  (target <= 2)\n", speed,
+                "send at %-6s setting: %7.1f ms, cat %6.1f ms, ratio %5.2f  (goal <= 1.5)\n", speed,
                 send * 1000, catSend * 1000, send / catSend);
         }
     }
@@ -484,24 +494,32 @@ int main(int argc, char* argv[]) {
             return programReceiveSeconds(dir.filePath(QStringLiteral("got.adf")),
                                          QStringLiteral("115200,n,8,1"));
         });
-        std::printf("receive:                %7.1f ms, cat %6.1f ms, ratio %5.2f\n", receive * 1000,
+        std::printf("receive:                %7.1f ms, cat %6.1f ms, ratio %5.2f  (goal <= 1.5)\n",
+                    receive * 1000,
                     catReceive * 1000, receive / catReceive);
     }
     if (want("wait"))
-        std::printf("CPU while a receive waits for data: %.2f %% of one core  (target <= 1 %%)\n",
-                    waitingCpuPercent(3.0));
+        std::printf("CPU while a receive waits for data: %.2f %% of one core, median of five "
+                    "(goal <= 0.5 %%)\n",
+                    medianOf(5, [] { return waitingCpuPercent(3.0); }));
     if (want("line")) {
         for (int bps : {115200, 1000000})
-            std::printf("line use, simulated UART at %7d bit/s: %.2f %%  (target >= 99 %%)\n", bps,
+            std::printf("line use, simulated UART at %7d bit/s: %.2f %%  (goal >= 99.5 %%)\n", bps,
                         lineUsePercent(bps, 3.0, dir.path()));
     }
     if (want("terminal"))
         std::printf("1 MB of received text into the terminal: %.0f ms  (target <= 1000 ms)\n",
                     terminalSecondsFor1MB() * 1000);
     if (want("text")) {
-        const TextFigures t = textAtLineRate(8.0);
-        std::printf("text at 115200 bit/s: %.2f %% of a core (goal <= 2 %%), %.0f wake-ups/s "
-                    "(goal <= 200)\n",
+        std::vector<TextFigures> runs;
+        for (int i = 0; i < 3; ++i)
+            runs.push_back(textAtLineRate(8.0));
+        std::sort(runs.begin(), runs.end(), [](const TextFigures& a, const TextFigures& b) {
+            return a.cpuPercent < b.cpuPercent;
+        });
+        const TextFigures t = runs[1];
+        std::printf("text at 115200 bit/s, median of three 8 s runs: %.2f %% of a core (goal <= "
+                    "2 %%), %.0f wake-ups/s (goal <= 200)\n",
                     t.cpuPercent, t.wakeUpsPerSecond);
     }
     if (want("flood")) {

@@ -15,7 +15,7 @@ class WakeSource final : public QObject {
 
 // Lets window events run until done() holds. Wakes on every poke and, as a safety net,
 // every fallbackMs. Returns false when the application is quitting.
-bool waitUntil(WakeSource& wake, const std::function<bool()>& done, int fallbackMs = 100);
+bool waitUntil(WakeSource& wake, const std::function<bool()>& done, int fallbackMs = 250);
 
 // Lets the pending events run once, like a single pass of the wait cycle.
 void letEventsRun();

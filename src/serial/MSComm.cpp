@@ -3,6 +3,7 @@
 #include "CommEvents.h"
 
 #include <QSocketNotifier>
+#include <poll.h>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -293,6 +294,13 @@ QByteArray MSComm::Input(qsizetype max) {
     return out;
 }
 
+void MSComm::waitForReadyRead(int ms) {
+    if (m_fd < 0)
+        return;
+    pollfd p{m_fd, POLLIN, 0};
+    ::poll(&p, 1, ms);
+}
+
 int MSComm::InBufferCount() {
     if (!PortOpen())
         return 0;
@@ -370,12 +378,17 @@ void MSComm::checkDrained() {
             raise(comm::EvSend);
         }
     }
+    // A sender may go on once the queue is down to a quarter of a chunk, so the line
+    // never runs dry between chunks; it is told then, and again when the queue is empty.
+    const int lowWater = OutBufferSize() / 4;
     if (heldOutput() == 0 && queued > 0) {
-        // The driver still holds bytes: look again about when the line should have sent them.
-        const double ms = queued * m_params.bitsPerCharacter() * 1000.0 / m_params.speed;
+        // The driver still holds bytes: look again about when the line should have sent
+        // them down to the low-water mark, or all of them.
+        const int toSend = queued > lowWater ? queued - lowWater : queued;
+        const double ms = toSend * m_params.bitsPerCharacter() * 1000.0 / m_params.speed;
         m_drainTimer.start(int(qBound(1.0, std::ceil(ms * 0.9), 50.0)));
     }
-    if (queued == 0)
+    if (queued <= lowWater)
         emit activity();
 }
 

@@ -39,11 +39,16 @@ class MSComm final : public QObject {
     int OutBufferCount();
     bool setOutBufferCount(int count);
     int OutBufferSize() const;
+    // The queue length at which a sender should hand over the next chunk.
+    int OutLowWater() const { return OutBufferSize() / 4; }
 
     QByteArray Input();
     // At most `max` of the waiting bytes, whatever InputLen says.
     QByteArray Input(qsizetype max);
     int InBufferCount();
+    // Blocks until the device has bytes to read, at most ms milliseconds; for a
+    // receive that takes a stream as fast as it comes.
+    void waitForReadyRead(int ms);
     int InBufferSize() const { return kInBufferSize; }
     int InputLen() const { return m_inputLen; }
     bool setInputLen(int length);

@@ -12,6 +12,7 @@
 #include "transfer/frmCancelSend.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -148,6 +149,8 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     m_progressShown.invalidate();
     QDateTime start;
     QString failure;
+    QElapsedTimer streaming;
+    m_eventsRun.start();
     while (!state.TransferCancel && (untilCancelled || sink.taken() != size)) {
         auto enoughWaiting = [&] {
             return state.TransferCancel || !comm.PortOpen() ||
@@ -158,6 +161,16 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
         if (!enoughWaiting() && !sink.flush()) {
             failure = sink.errorString();
             break;
+        }
+        // While bytes stream in, the next ones are waited for on the port itself, with
+        // the window's events let run every few milliseconds; a pause falls back to
+        // waiting on the event loop, which costs nothing while nothing comes.
+        while (!enoughWaiting() && streaming.isValid() && !streaming.hasExpired(50)) {
+            comm.waitForReadyRead(5);
+            if (m_eventsRun.hasExpired(10)) {
+                letEventsRun();
+                m_eventsRun.start();
+            }
         }
         waitUntil(state.wake, enoughWaiting);
         if (state.Ending)
@@ -171,6 +184,7 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
         const qint64 missing = untilCancelled ? comm.InBufferSize() : size - sink.taken();
         const qint64 readLength =
             comm.InputLen() > 0 ? qMin<qint64>(comm.InputLen(), missing) : missing;
+        streaming.start();
         if (!sink.append(comm.Input(readLength))) {
             failure = sink.errorString();
             break;

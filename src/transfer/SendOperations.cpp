@@ -44,7 +44,7 @@ Transfers::Choice Transfers::chooseFileToSend(QString& path, QString& title) {
     }
 }
 
-void Transfers::waitForDrainedQueue() {
+void Transfers::waitForDrainedQueue(int upTo) {
     MSComm& comm = m_s.comm;
     // A fast line may never leave the queue full long enough to wait at all, so the
     // window's events also run when it has been 10 ms since they last did.
@@ -53,7 +53,7 @@ void Transfers::waitForDrainedQueue() {
         m_eventsRun.start();
     }
     waitUntil(m_s.state.wake, [&] {
-        return m_s.state.TransferCancel || !comm.PortOpen() || comm.OutBufferCount() == 0;
+        return m_s.state.TransferCancel || !comm.PortOpen() || comm.OutBufferCount() <= upTo;
     });
 }
 
@@ -89,7 +89,10 @@ QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
             m_status.setProgress(percentDone);
         }
         m_crc.UpdateCrc32(chunk);
-        waitForDrainedQueue();
+        // The next chunk is handed over while the line still has bytes to send; after
+        // the last one the send waits until the line has sent everything.
+        const bool last = position >= plan.end || file.atEnd();
+        waitForDrainedQueue(last ? 0 : comm.OutLowWater());
         if (!comm.PortOpen())
             return portFailure();
     }

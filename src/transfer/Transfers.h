@@ -52,7 +52,8 @@ class Transfers {
     QString Text(int n) const;
     // What the port said when it went away during a transfer.
     QString portFailure() const;
-    void waitForDrainedQueue();
+    // Waits until the send queue holds at most upTo bytes (or the send is cancelled).
+    void waitForDrainedQueue(int upTo);
     // Whether the status window is due for new figures: at most 20 times a second, and
     // always for the last ones of a transfer.
     bool progressDue(bool last);
