@@ -100,7 +100,7 @@ class TestSend : public QObject {
         const QByteArray image = testImage(901120, 5);
         const QString source = f.file(QStringLiteral("disk.adf"));
         writeWholeFile(source, image);
-        f.os.stuckOutput = 100; // the line holds the first chunk (flow control)
+        f.os.stuckOutput = 512; // the line holds the first chunk (flow control)
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
         f.cancelWhen([&] { return w.statusWindow()->isVisible(); });
@@ -123,7 +123,7 @@ class TestSend : public QObject {
         frmTerminal& w = f.openOn(pty.slavePath());
         const QString source = f.file(QStringLiteral("disk.adf"));
         writeWholeFile(source, testImage(901120, 12));
-        f.os.stuckOutput = 100;
+        f.os.stuckOutput = 512; // the line holds a whole chunk
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::Ignore); // "Data cannot be sent"
         // The clock runs 250 ms for every real 5 ms, so the stuck queue meets its deadline.
