@@ -33,7 +33,7 @@ class TestMainWindow : public QObject {
         QVERIFY(w.mnuDial->isEnabled());
         QVERIFY(w.toolButton("DialPhoneNumber")->isEnabled());
         QVERIFY(!w.connectedPictureInFront());
-        QVERIFY(!w.Timer1.isActive());
+        QVERIFY(!w.tmrConnectClock.isActive());
         QCOMPARE(w.panel("ConnectTime")->text(), QString());
     }
 
@@ -130,7 +130,7 @@ class TestMainWindow : public QObject {
         QVERIFY(f.comm->PortOpen());
         QVERIFY(w.connectedPictureInFront());
         QCOMPARE(w.panel("Settings")->text(), QStringLiteral("Settings: 19200,n,8,1 RTS/CTS"));
-        QVERIFY(w.Timer1.isActive());
+        QVERIFY(w.tmrConnectClock.isActive());
     }
 
     void toggleOpensAndCloses() {
@@ -149,12 +149,12 @@ class TestMainWindow : public QObject {
         QVERIFY(w.connectedPictureInFront());
         QCOMPARE(w.panel("Settings")->text(), QStringLiteral("Settings: 9600,n,8,1 None"));
         QCOMPARE(w.panel("ConnectTime")->text(), QString()); // until the first tick
-        QVERIFY(w.Timer1.isActive());
+        QVERIFY(w.tmrConnectClock.isActive());
         f.clock.advanceMs(1000);
-        w.Timer1_Timer();
+        w.tmrConnectClock_Timer();
         QCOMPARE(w.panel("ConnectTime")->text(), QStringLiteral("00:00:01 "));
         f.clock.advanceMs(25 * 3600 * 1000);
-        w.Timer1_Timer();
+        w.tmrConnectClock_Timer();
         QCOMPARE(w.panel("ConnectTime")->text(), QStringLiteral("01:00:01 "));
 
         // A click on the green picture closes the port again.
@@ -200,21 +200,21 @@ class TestMainWindow : public QObject {
         f.clock.set(QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0, 600)));
         frmTerminal& w = f.start();
         w.portToggle();
-        QCOMPARE(w.Timer1.timerType(), Qt::PreciseTimer);
-        QVERIFY2(w.Timer1.interval() >= 400 && w.Timer1.interval() <= 420,
-                 qPrintable(QString::number(w.Timer1.interval())));
+        QCOMPARE(w.tmrConnectClock.timerType(), Qt::PreciseTimer);
+        QVERIFY2(w.tmrConnectClock.interval() >= 400 && w.tmrConnectClock.interval() <= 420,
+                 qPrintable(QString::number(w.tmrConnectClock.interval())));
         const int late[] = {3, 180, 40, 0, 95};
         qint64 shown = 0;
         for (int lateMs : late) {
             // The tick comes when it was aimed, plus the lateness of a busy machine.
-            f.clock.advanceMs(w.Timer1.interval() + lateMs);
-            w.Timer1_Timer();
+            f.clock.advanceMs(w.tmrConnectClock.interval() + lateMs);
+            w.tmrConnectClock_Timer();
             ++shown;
             QCOMPARE(w.panel("ConnectTime")->text(), formatElapsed(shown) + u' ');
-            QVERIFY(w.Timer1.isActive());
+            QVERIFY(w.tmrConnectClock.isActive());
         }
         w.portToggle();
-        QVERIFY(!w.Timer1.isActive());
+        QVERIFY(!w.tmrConnectClock.isActive());
     }
 
     // Only the primary button toggles the port on the lamp.
@@ -287,7 +287,7 @@ class TestMainWindow : public QObject {
         QCOMPARE(w.txtTerm->y(), int(1.4 * t));
         QCOMPARE(w.txtTerm->width(), w.centralWidget()->width());
         QCOMPARE(w.txtTerm->y() + w.txtTerm->height(), w.centralWidget()->height());
-        QCOMPARE(w.Frame1->x(), w.tbrToolBar->width() - int(1.5 * w.Frame1->width()));
+        QCOMPARE(w.fraPortLamp->x(), w.tbrToolBar->width() - int(1.5 * w.fraPortLamp->width()));
         w.resize(600, 10);
         QCoreApplication::processEvents();
         QVERIFY(w.txtTerm->height() >= 0);

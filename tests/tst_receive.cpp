@@ -50,8 +50,8 @@ class TestReceive : public QObject {
         QVERIFY(r.endsWith(QStringLiteral("'\r\nCRC32: ") + zlibCrc(image) +
                            QStringLiteral("\r\n\r\n")));
         QCOMPARE(peer.crc(), zlibCrc(image));
-        QCOMPARE(w.statusWindow()->Label2->text(), QStringLiteral("( 901120 Bytes)"));
-        QCOMPARE(w.statusWindow()->Label1->text(), QStringLiteral("Receive File - disk1.adf"));
+        QCOMPARE(w.statusWindow()->lblSize->text(), QStringLiteral("( 901120 Bytes)"));
+        QCOMPARE(w.statusWindow()->lblOperation->text(), QStringLiteral("Receive File - disk1.adf"));
         QCOMPARE(w.statusWindow()->windowTitle(), frmCancelSend::progressTitle(100));
         const FileRequest& dialog = f.prompts.fileRequests.first();
         QVERIFY(dialog.save);
@@ -76,7 +76,7 @@ class TestReceive : public QObject {
         // 699 bytes arrive first: nothing is read until all 700 wait.
         QTimer::singleShot(20, [&] { pty.write(data.left(699)); });
         QTimer::singleShot(150, [&] {
-            progressAfter699 = w.statusWindow()->ProgressBar1->value();
+            progressAfter699 = w.statusWindow()->prgTransfer->value();
             pty.write(data.mid(699));
         });
         w.transfers().ReceiveFile();
@@ -121,7 +121,7 @@ class TestReceive : public QObject {
         f.prompts.answers.push_back(MsgResult::No);
         const QByteArray data = testImage(5000, 24);
         QList<int> bar;
-        QObject::connect(w.statusWindow()->ProgressBar1, &QProgressBar::valueChanged,
+        QObject::connect(w.statusWindow()->prgTransfer, &QProgressBar::valueChanged,
                          [&](int v) { bar << v; });
         QTimer::singleShot(20, [&] { pty.write(data.left(3000)); });
         QTimer::singleShot(120, [&] { pty.write(data.mid(3000)); });
@@ -129,7 +129,7 @@ class TestReceive : public QObject {
         w.transfers().ReceiveFile();
         QCOMPARE(readWholeFile(target), data);
         QCOMPARE(w.Filecombo->currentText(), QStringLiteral("until cancelled"));
-        QCOMPARE(w.statusWindow()->Label2->text(), QStringLiteral("until cancelled"));
+        QCOMPARE(w.statusWindow()->lblSize->text(), QStringLiteral("until cancelled"));
         QVERIFY(
             f.terminal().contains(QStringLiteral("Transfer cancelled! (5000 Bytes received)\r\n")));
         QVERIFY(f.terminal().contains(QStringLiteral("CRC32: ") + zlibCrc(data)));

@@ -73,7 +73,7 @@ class TestSend : public QObject {
             f.terminal().endsWith(QStringLiteral("100% sent!\r\nTransfer time = 00:00:00 for '") +
                                   source + QStringLiteral("'\r\nCRC32: 00000000\r\n\r\n")),
             qPrintable(f.terminal()));
-        QCOMPARE(w.statusWindow()->Label2->text(), QStringLiteral("( 0 Bytes)"));
+        QCOMPARE(w.statusWindow()->lblSize->text(), QStringLiteral("( 0 Bytes)"));
     }
     void exactMultipleOfChunk() { sendWhole(testImage(512 * 7, 4)); } // 9600 bit/s: 512 a chunk
 
@@ -301,13 +301,13 @@ class TestSend : public QObject {
         f.prompts.files.push_back({false, source});
         QString label;
         f.cancelWhen([&] {
-            label = w.statusWindow()->Label2->text();
+            label = w.statusWindow()->lblSize->text();
             return w.statusWindow()->isVisible();
         });
         f.os.stuckOutput = 1;
         w.Send->click();
         QCOMPARE(label, QStringLiteral("( 22528 Bytes,  8 Tracks)"));
-        QCOMPARE(w.statusWindow()->Label1->text(), QStringLiteral("Transmitting File - image.adf"));
+        QCOMPARE(w.statusWindow()->lblOperation->text(), QStringLiteral("Transmitting File - image.adf"));
     }
 
     void statusWindowCancelKeys() {
@@ -320,10 +320,10 @@ class TestSend : public QObject {
         QVERIFY(status.isVisible()); // the transfer hides it, not the key
         QTest::keyClick(&status, Qt::Key_Escape);
         QVERIFY(state.TransferCancel);
-        status.Command1->click();
+        status.cmdCancel->click();
         QVERIFY(state.TransferCancel);
-        QCOMPARE(status.Command1->text(), QStringLiteral("&Cancel"));
-        QCOMPARE(status.Label2->toolTip(), QStringLiteral("Filesize in bytes"));
+        QCOMPARE(status.cmdCancel->text(), QStringLiteral("&Cancel"));
+        QCOMPARE(status.lblSize->toolTip(), QStringLiteral("Filesize in bytes"));
     }
 
     void checkTracks() {

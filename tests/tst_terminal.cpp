@@ -85,10 +85,10 @@ class TestTerminal : public QObject {
         QCOMPARE(w.panel("Status")->text(), panel);
         QCOMPARE(w.txtTerm->model().text(), terminal);
         QCOMPARE(f.state.DataLost, lost);
-        QVERIFY(w.Timer2.isActive());
-        w.Timer2_Timer(); // two seconds later
+        QVERIFY(w.tmrStatusReset.isActive());
+        w.tmrStatusReset_Timer(); // two seconds later
         QCOMPARE(w.panel("Status")->text(), QStringLiteral("Status: "));
-        QVERIFY(!w.Timer2.isActive());
+        QVERIFY(!w.tmrStatusReset.isActive());
     }
 
     void germanDataLostNote() {

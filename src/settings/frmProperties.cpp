@@ -74,21 +74,21 @@ void frmProperties::build() {
         return g;
     };
 
-    Label1 = place(new QLabel(QStringLiteral("Port:"), fraSettings), 330, 180, 495, 315);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    lblPort = place(new QLabel(QStringLiteral("Port:"), fraSettings), 330, 180, 495, 315);
+    lblPort->setObjectName(QStringLiteral("lblPort"));
     cboPort = place(combo(fraSettings, "cboPort", {}), 900, 150, 1425, 315);
     for (int i = 1; i <= 16; ++i)
         cboPort->addItem(portparams::portName(i));
-    Label1->setBuddy(cboPort);
+    lblPort->setBuddy(cboPort);
     CheckAuto = place(new QCheckBox(fraSettings), 2640, 120, 2775, 375);
     CheckAuto->setObjectName(QStringLiteral("CheckAuto"));
 
-    Frame1 = place(group(fraSettings, "Frame1", QStringLiteral("&Baudrate")), 180, 630, 2340, 870);
-    cboSpeed = place(combo(Frame1, "cboSpeed", portparams::speeds()), 375, 330, 1695, 315);
+    fraBaudrate = place(group(fraSettings, "fraBaudrate", QStringLiteral("&Baudrate")), 180, 630, 2340, 870);
+    cboSpeed = place(combo(fraBaudrate, "cboSpeed", portparams::speeds()), 375, 330, 1695, 315);
     cboSpeed->setAccessibleName(QStringLiteral("Baudrate"));
-    Frame7 = place(group(fraSettings, "Frame7", QStringLiteral("&Echo")), 2595, 630, 1590, 870);
-    optEcho[0] = place(new QRadioButton(Frame7), 135, 360, 615, 315);
-    optEcho[1] = place(new QRadioButton(Frame7), 795, 360, 700, 315);
+    fraEcho = place(group(fraSettings, "fraEcho", QStringLiteral("&Echo")), 2595, 630, 1590, 870);
+    optEcho[0] = place(new QRadioButton(fraEcho), 135, 360, 615, 315);
+    optEcho[1] = place(new QRadioButton(fraEcho), 795, 360, 700, 315);
 
     cmdOK = place(new QPushButton(QStringLiteral("&OK"), fraSettings), 4350, 705, 1080, 300);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -97,24 +97,24 @@ void frmProperties::build() {
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     fraConnection = place(group(fraSettings, "fraConnection"), 180, 1635, 2325, 1770);
-    Label3 = place(new QLabel(fraConnection), 180, 375, 825, 285);
+    lblDataBits = place(new QLabel(fraConnection), 180, 375, 825, 285);
     cboDataBits =
         place(combo(fraConnection, "cboDataBits", portparams::dataBits()), 1050, 330, 1140, 315);
-    Label3->setBuddy(cboDataBits);
-    Label4 = place(new QLabel(fraConnection), 180, 855, 825, 285);
+    lblDataBits->setBuddy(cboDataBits);
+    lblParity = place(new QLabel(fraConnection), 180, 855, 825, 285);
     cboParity =
         place(combo(fraConnection, "cboParity", portparams::parities()), 1050, 810, 1140, 315);
-    Label4->setBuddy(cboParity);
-    Label5 = place(new QLabel(QStringLiteral("Stop Bits:"), fraConnection), 180, 1320, 885, 285);
+    lblParity->setBuddy(cboParity);
+    lblStopBits = place(new QLabel(QStringLiteral("Stop Bits:"), fraConnection), 180, 1320, 885, 285);
     cboStopBits =
         place(combo(fraConnection, "cboStopBits", portparams::stopBits()), 1050, 1260, 1140, 315);
-    Label5->setBuddy(cboStopBits);
+    lblStopBits->setBuddy(cboStopBits);
 
-    Frame5 = place(group(fraSettings, "Frame5"), 2595, 1635, 1620, 1770);
+    fraFlow = place(group(fraSettings, "fraFlow"), 2595, 1635, 1620, 1770);
     const QString flowNames[] = {QString(), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS/CTS"),
                                  QStringLiteral("Xon/RTS")};
     for (int i = 0; i < 4; ++i) {
-        optFlow[i] = place(new QRadioButton(flowNames[i], Frame5), 180, 345 + 300 * i, 1300, 255);
+        optFlow[i] = place(new QRadioButton(flowNames[i], fraFlow), 180, 345 + 300 * i, 1300, 255);
         optFlow[i]->setObjectName(QStringLiteral("optFlow%1").arg(i));
         // toggled, not clicked: keys, a screen reader's action and code check it too.
         connect(optFlow[i], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -192,9 +192,9 @@ void frmProperties::ApplyDialogLanguage(qint32 offset) {
     optEcho[0]->setText(t(33));
     optEcho[1]->setText(t(34));
     fraConnection->setTitle(t(35));
-    Label3->setText(t(36));
-    Label4->setText(t(37));
-    Frame5->setTitle(t(38));
+    lblDataBits->setText(t(36));
+    lblParity->setText(t(37));
+    fraFlow->setTitle(t(38));
     optFlow[0]->setText(t(39));
     fraLang->setTitle(t(40));
     cmdCancel->setText(t(50));

@@ -122,11 +122,11 @@ void frmTerminal::buildToolBar() {
     toolButton(QStringLiteral("HangUpPhone"))->setEnabled(false);
     toolButton(QStringLiteral("SendFile"))->setEnabled(false);
 
-    Frame1 = new QFrame(tbrToolBar);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(px(4000), px(75), px(300), px(300));
+    fraPortLamp = new QFrame(tbrToolBar);
+    fraPortLamp->setObjectName(QStringLiteral("fraPortLamp"));
+    fraPortLamp->setGeometry(px(4000), px(75), px(300), px(300));
     auto picture = [this](const char* name, bool connected) {
-        auto* l = new QLabel(Frame1);
+        auto* l = new QLabel(fraPortLamp);
         l->setObjectName(QString::fromLatin1(name));
         l->setFrameShape(QFrame::Box);
         l->setGeometry(0, 0, px(300), px(300));
@@ -147,16 +147,16 @@ void frmTerminal::buildControls() {
     central->setObjectName(QStringLiteral("centralArea"));
     setCentralWidget(central);
 
-    Frame3 = new QFrame(central);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    Frame3->setFrameShape(QFrame::StyledPanel);
-    Frame3->setGeometry(px(360), belowToolbar(350), px(2775), px(550));
-    Checktrack = new QCheckBox(Frame3);
+    fraSend = new QFrame(central);
+    fraSend->setObjectName(QStringLiteral("fraSend"));
+    fraSend->setFrameShape(QFrame::StyledPanel);
+    fraSend->setGeometry(px(360), belowToolbar(350), px(2775), px(550));
+    Checktrack = new QCheckBox(fraSend);
     Checktrack->setObjectName(QStringLiteral("Checktrack"));
     Checktrack->setGeometry(px(1320), px(170), px(255) + 4, px(255) + 4);
-    Starttrack = new QLineEdit(QStringLiteral("0"), Frame3);
+    Starttrack = new QLineEdit(QStringLiteral("0"), fraSend);
     Starttrack->setObjectName(QStringLiteral("Starttrack"));
-    Endtrack = new QLineEdit(QStringLiteral("79"), Frame3);
+    Endtrack = new QLineEdit(QStringLiteral("79"), fraSend);
     Endtrack->setObjectName(QStringLiteral("Endtrack"));
     const std::tuple<QLineEdit*, int, QString> boxes[] = {
         {Starttrack, 1680, QStringLiteral("Start Track")},
@@ -191,11 +191,11 @@ void frmTerminal::buildControls() {
             m_transfers->SendWholeFile();
     });
 
-    Frame2 = new QFrame(central);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setFrameShape(QFrame::StyledPanel);
+    fraReceive = new QFrame(central);
+    fraReceive->setObjectName(QStringLiteral("fraReceive"));
+    fraReceive->setFrameShape(QFrame::StyledPanel);
     // Wide enough for "901120 bytes" in the desktop's font.
-    Frame2->setGeometry(px(3240), belowToolbar(350), px(3240), px(550));
+    fraReceive->setGeometry(px(3240), belowToolbar(350), px(3240), px(550));
     Receive = new QPushButton(central);
     Receive->setObjectName(QStringLiteral("Receive"));
     Receive->setGeometry(px(3360), belowToolbar(480), px(975), px(375) + 4);
@@ -212,7 +212,7 @@ void frmTerminal::buildControls() {
     Receive->raise();
     Filecombo->raise();
     m_transferStrip.record(
-        {Frame3, Checktrack, Starttrack, Endtrack, Send, Frame2, Receive, Filecombo});
+        {fraSend, Checktrack, Starttrack, Endtrack, Send, fraReceive, Receive, Filecombo});
 
     txtTerm = new TerminalView(central);
     txtTerm->setObjectName(QStringLiteral("txtTerm"));
@@ -256,7 +256,7 @@ QAction* frmTerminal::toolButton(const QString& key) const {
 }
 
 bool frmTerminal::connectedPictureInFront() const {
-    const QObjectList& order = Frame1->children();
+    const QObjectList& order = fraPortLamp->children();
     return order.indexOf(imgConnected) > order.indexOf(imgNotConnected);
 }
 

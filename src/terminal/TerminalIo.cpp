@@ -40,7 +40,7 @@ void frmTerminal::handleCommEvent(int code) {
     panel(panels::kStatus)->setText(QStringLiteral("Status: ") + info.message);
     if (info.kind == CommEventKind::Error)
         AppendToTerminal(info.message + QStringLiteral("\r\n"));
-    Timer2.start();
+    tmrStatusReset.start();
 }
 
 void frmTerminal::AppendToTerminal(const QString& text) {

@@ -47,16 +47,16 @@ frmTerminal::frmTerminal(Services services, QWidget* parent)
     buildStatusBar();
     labelControls(TextTable::kEnglish);
 
-    Timer1.setObjectName(QStringLiteral("Timer1"));
+    tmrConnectClock.setObjectName(QStringLiteral("tmrConnectClock"));
     // Each tick is aimed just past the next whole second, so a late tick cannot cross
     // two second boundaries and the clock shows every second once.
-    Timer1.setSingleShot(true);
-    Timer1.setTimerType(Qt::PreciseTimer);
-    Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &frmTerminal::Timer1_Timer);
-    Timer2.setObjectName(QStringLiteral("Timer2"));
-    Timer2.setInterval(2000);
-    connect(&Timer2, &QTimer::timeout, this, &frmTerminal::Timer2_Timer);
+    tmrConnectClock.setSingleShot(true);
+    tmrConnectClock.setTimerType(Qt::PreciseTimer);
+    tmrConnectClock.setInterval(1000);
+    connect(&tmrConnectClock, &QTimer::timeout, this, &frmTerminal::tmrConnectClock_Timer);
+    tmrStatusReset.setObjectName(QStringLiteral("tmrStatusReset"));
+    tmrStatusReset.setInterval(2000);
+    connect(&tmrStatusReset, &QTimer::timeout, this, &frmTerminal::tmrStatusReset_Timer);
 
     MSComm& comm = m_s.comm;
     connect(&comm, &MSComm::OnComm, this, &frmTerminal::MSComm1_OnComm);
@@ -207,24 +207,24 @@ void frmTerminal::StartConnectTimer() {
 void frmTerminal::armConnectClock() {
     constexpr int kPastTheSecondMs = 5;
     const int intoSecond = int(m_s.clock.now().toMSecsSinceEpoch() % 1000);
-    Timer1.start(1000 - intoSecond + kPastTheSecondMs);
+    tmrConnectClock.start(1000 - intoSecond + kPastTheSecondMs);
 }
 
 void frmTerminal::StopConnectTimer() {
-    Timer1.stop();
+    tmrConnectClock.stop();
     panel(panels::kConnectTime)->setText(QString());
 }
 
-void frmTerminal::Timer1_Timer() {
+void frmTerminal::tmrConnectClock_Timer() {
     const qint64 elapsed = m_s.clock.now().toSecsSinceEpoch() - m_connectStart.toSecsSinceEpoch();
     panel(panels::kConnectTime)->setText(formatElapsed(elapsed) + u' ');
     if (m_s.comm.PortOpen())
         armConnectClock();
 }
 
-void frmTerminal::Timer2_Timer() {
+void frmTerminal::tmrStatusReset_Timer() {
     panel(panels::kStatus)->setText(QStringLiteral("Status: "));
-    Timer2.stop();
+    tmrStatusReset.stop();
 }
 
 void frmTerminal::tbrToolBar_ButtonClick(const QString& key) {
@@ -251,8 +251,8 @@ void frmTerminal::layoutControls() {
     // which lies one toolbar height above the central area.
     const int top = int(1.4 * t);
     txtTerm->setGeometry(0, top, area->width(), qMax(0, area->height() - top));
-    Frame1->move(tbrToolBar->width() - int(1.5 * Frame1->width()), Frame1->y());
-    Frame1->raise();
+    fraPortLamp->move(tbrToolBar->width() - int(1.5 * fraPortLamp->width()), fraPortLamp->y());
+    fraPortLamp->raise();
 }
 
 void frmTerminal::resizeEvent(QResizeEvent* event) {

@@ -46,8 +46,8 @@ class frmTerminal final : public QMainWindow {
     void portToggle();
     void StartConnectTimer();
     void StopConnectTimer();
-    void Timer1_Timer();
-    void Timer2_Timer();
+    void tmrConnectClock_Timer();
+    void tmrStatusReset_Timer();
     // False when the user answered Abort: the program goes on.
     bool closingProcedure();
     // A quit signal: the closing procedure without questions.
@@ -110,21 +110,21 @@ class frmTerminal final : public QMainWindow {
     QAction* mnuHelpAbout = nullptr;
 
     QToolBar* tbrToolBar = nullptr;
-    QFrame* Frame1 = nullptr;
+    QFrame* fraPortLamp = nullptr;
     QLabel* imgConnected = nullptr;
     QLabel* imgNotConnected = nullptr;
-    QFrame* Frame3 = nullptr;
+    QFrame* fraSend = nullptr;
     QPushButton* Send = nullptr;
     QCheckBox* Checktrack = nullptr;
     QLineEdit* Starttrack = nullptr;
     QLineEdit* Endtrack = nullptr;
-    QFrame* Frame2 = nullptr;
+    QFrame* fraReceive = nullptr;
     QPushButton* Receive = nullptr;
     QComboBox* Filecombo = nullptr;
     TerminalView* txtTerm = nullptr;
     QStatusBar* sbrStatus = nullptr;
-    QTimer Timer1;
-    QTimer Timer2;
+    QTimer tmrConnectClock;
+    QTimer tmrStatusReset;
     CommonDialog OpenLog;
 
   protected:

@@ -127,8 +127,8 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     }
     state.TransferCancel = false;
     m_status.setWindowTitle(Text(56));
-    m_status.Label1->setText(Text(54) + QStringLiteral(" - ") + title);
-    m_status.Label2->setText(untilCancelled ? Text(51) : sendSizeLabel(size));
+    m_status.lblOperation->setText(Text(54) + QStringLiteral(" - ") + title);
+    m_status.lblSize->setText(untilCancelled ? Text(51) : sendSizeLabel(size));
     m_status.setProgress(0);
     m_status.showActive();
     state.ReceiveBusy = true;

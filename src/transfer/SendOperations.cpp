@@ -142,8 +142,8 @@ void Transfers::SendWholeFile() {
             plan.end = file.size();
             m_s.state.TransferCancel = false;
             m_status.setWindowTitle(Text(65));
-            m_status.Label1->setText(Text(66) + QStringLiteral(" - ") + plan.fileTitle);
-            m_status.Label2->setText(sendSizeLabel(plan.end));
+            m_status.lblOperation->setText(Text(66) + QStringLiteral(" - ") + plan.fileTitle);
+            m_status.lblSize->setText(sendSizeLabel(plan.end));
             m_status.setProgress(0);
             m_status.showActive();
             start = m_s.clock.now();
@@ -217,8 +217,8 @@ void Transfers::SendTrackRange() {
         return;
     }
     m_status.setWindowTitle(Text(65));
-    m_status.Label1->setText(Text(66) + QStringLiteral(" - ") + plan.fileTitle);
-    m_status.Label2->setText(rangeSizeLabel(plan.end - plan.start, range.tracks));
+    m_status.lblOperation->setText(Text(66) + QStringLiteral(" - ") + plan.fileTitle);
+    m_status.lblSize->setText(rangeSizeLabel(plan.end - plan.start, range.tracks));
     m_status.setProgress(0);
     m_status.showActive();
     file.seek(plan.start);

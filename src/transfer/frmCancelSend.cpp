@@ -24,27 +24,27 @@ frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
     setModal(false);
     setFixedSize(px(3630), px(1695) - 20);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(px(148), px(100) - 4, px(3335), px(385));
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setWordWrap(true);
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(px(548), px(520) - 4, px(2535), px(255));
-    Label2->setAlignment(Qt::AlignCenter);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(px(668), px(840) - 6, px(2295), px(255));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
-    Command1 = new QPushButton(this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(px(1289), px(1200) - 12, px(1052), px(372));
-    Command1->setDefault(true);
-    connect(Command1, &QPushButton::clicked, this, [this] { m_state.requestCancel(); });
+    lblOperation = new QLabel(this);
+    lblOperation->setObjectName(QStringLiteral("lblOperation"));
+    lblOperation->setGeometry(px(148), px(100) - 4, px(3335), px(385));
+    lblOperation->setAlignment(Qt::AlignCenter);
+    lblOperation->setWordWrap(true);
+    lblSize = new QLabel(this);
+    lblSize->setObjectName(QStringLiteral("lblSize"));
+    lblSize->setGeometry(px(548), px(520) - 4, px(2535), px(255));
+    lblSize->setAlignment(Qt::AlignCenter);
+    prgTransfer = new QProgressBar(this);
+    prgTransfer->setObjectName(QStringLiteral("prgTransfer"));
+    prgTransfer->setGeometry(px(668), px(840) - 6, px(2295), px(255));
+    prgTransfer->setRange(0, 100);
+    prgTransfer->setAccessibleName(QStringLiteral("Progress"));
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(px(1289), px(1200) - 12, px(1052), px(372));
+    cmdCancel->setDefault(true);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { m_state.requestCancel(); });
     m_designedWidth = width();
-    m_design.record({Label1, Label2, ProgressBar1, Command1});
+    m_design.record({lblOperation, lblSize, prgTransfer, cmdCancel});
     relabel();
 }
 
@@ -60,7 +60,7 @@ void frmCancelSend::centreOnScreen() {
 }
 
 void frmCancelSend::setProgress(int percent) {
-    ProgressBar1->setValue(qBound(0, percent, 100));
+    prgTransfer->setValue(qBound(0, percent, 100));
 }
 
 void frmCancelSend::showActive() {
@@ -70,8 +70,8 @@ void frmCancelSend::showActive() {
 }
 
 void frmCancelSend::relabel() {
-    Command1->setText(TextTable::text(m_state.LanguageOffset, 50));
-    Label2->setToolTip(TextTable::text(m_state.LanguageOffset, 78));
+    cmdCancel->setText(TextTable::text(m_state.LanguageOffset, 50));
+    lblSize->setToolTip(TextTable::text(m_state.LanguageOffset, 78));
     const double factor = m_design.fit();
     setFixedWidth(int(std::ceil(m_designedWidth * factor)));
 }

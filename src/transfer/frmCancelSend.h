@@ -24,10 +24,10 @@ class frmCancelSend final : public QDialog {
     // Shows the window without blocking the main window and makes it active.
     void showActive();
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* Command1 = nullptr;
+    QLabel* lblOperation = nullptr;
+    QLabel* lblSize = nullptr;
+    QProgressBar* prgTransfer = nullptr;
+    QPushButton* cmdCancel = nullptr;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -36,7 +36,7 @@ struct TransferFixture : WindowFixture {
         auto* timer = new QTimer(window.get());
         QObject::connect(timer, &QTimer::timeout, timer, [this, timer, when] {
             if (when()) {
-                window->statusWindow()->Command1->click();
+                window->statusWindow()->cmdCancel->click();
                 timer->stop();
             }
         });
