@@ -1,6 +1,7 @@
 #include "LineParams.h"
 
 #include "common/Shorten.h"
+#include "text/Texts.h"
 
 #include <QStringList>
 
@@ -17,27 +18,22 @@ double LineParams::bitsPerCharacter() const {
     return 1 + dataBits + (parity == Parity::None ? 0 : 1) + stop;
 }
 
-LineParamsResult parseLineParams(const QString& settings) {
+LineParamsResult parseLineParams(const QString& settings, qint32 languageOffset) {
+    auto text = [languageOffset](T id) { return texts::get(id, languageOffset); };
     const QStringList f = settings.split(u',');
     if (f.size() != 4)
-        return refuse(QStringLiteral("Invalid port settings \"%1\": expected speed, parity, data "
-                                     "bits and stop bits separated by commas, such as %2")
-                          .arg(shortened(settings), kExample));
+        return refuse(text(T::InvalidSettings).arg(shortened(settings), kExample));
     LineParams p;
 
     bool ok = false;
     const qlonglong speed = f[0].trimmed().toLongLong(&ok);
     if (!ok || speed <= 0 || speed > 4000000)
-        return refuse(QStringLiteral("Invalid speed \"%1\": give the bit rate as a whole "
-                                     "number, such as 9600 or 115200")
-                          .arg(shortened(f[0])));
+        return refuse(text(T::InvalidSpeed).arg(shortened(f[0])));
     p.speed = qint32(speed);
 
     const QString parity = f[1].trimmed().toLower();
     if (parity.isEmpty())
-        return refuse(QStringLiteral("The parity is missing from \"%1\": choose Even, Odd, None, "
-                                     "Mark or Space")
-                          .arg(shortened(settings)));
+        return refuse(text(T::ParityMissing).arg(shortened(settings)));
     if (parity == u"n")
         p.parity = Parity::None;
     else if (parity == u"e")
@@ -49,15 +45,14 @@ LineParamsResult parseLineParams(const QString& settings) {
     else if (parity == u"s")
         p.parity = Parity::Space;
     else
-        return refuse(QStringLiteral("Invalid parity \"%1\": use E, O, N, M or S").arg(shortened(f[1])));
+        return refuse(text(T::InvalidParity).arg(shortened(f[1])));
 
     const QString data = f[2].trimmed();
     if (data == u"4")
-        return refuse(QStringLiteral("4 data bits are not supported by the serial ports of this "
-                                     "system: choose 5, 6, 7 or 8"));
+        return refuse(text(T::DataBits4Unsupported));
     if (data != u"5" && data != u"6" && data != u"7" && data != u"8")
         return refuse(
-            QStringLiteral("Invalid number of data bits \"%1\": choose 5, 6, 7 or 8").arg(shortened(f[2])));
+            text(T::InvalidDataBits).arg(shortened(f[2])));
     p.dataBits = data.toInt();
 
     const QString stop = f[3].trimmed();
@@ -68,12 +63,11 @@ LineParamsResult parseLineParams(const QString& settings) {
     else if (stop == u"1.5") {
         // A UART sends 1.5 stop bits only for 5-bit characters (asked for as two stop bits).
         if (p.dataBits != 5)
-            return refuse(QStringLiteral("1.5 stop bits are only possible with 5 data bits on "
-                                         "this system: choose 1 or 2 stop bits"));
+            return refuse(text(T::StopBits15Unsupported));
         p.stopBits = StopBits::OnePointFive;
     } else
         return refuse(
-            QStringLiteral("Invalid number of stop bits \"%1\": choose 1, 1.5 or 2").arg(shortened(f[3])));
+            text(T::InvalidStopBits).arg(shortened(f[3])));
     return {p, {}};
 }
 

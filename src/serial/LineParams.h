@@ -26,7 +26,8 @@ struct LineParamsResult {
 
 // Accepts the parity letter in either case; refuses what this system's serial
 // ports cannot do (4 data bits, 1.5 stop bits other than with 5 data bits).
-LineParamsResult parseLineParams(const QString& settings);
+// The refusal is worded in the language of the offset.
+LineParamsResult parseLineParams(const QString& settings, qint32 languageOffset = 0);
 
 // The reported form: lower-case parity letter, stop bits "1", "1.5" or "2".
 QString formatLineParams(const LineParams& params);

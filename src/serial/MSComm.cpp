@@ -1,6 +1,7 @@
 #include "MSComm.h"
 
 #include "CommEvents.h"
+#include "text/Texts.h"
 
 #include <QSocketNotifier>
 #include <poll.h>
@@ -9,8 +10,6 @@
 #include <cstring>
 
 namespace {
-const QString kNotOpen = QStringLiteral("The port is not open");
-const QString kOpen = QStringLiteral("The port is open: close it first");
 } // namespace
 
 MSComm::MSComm(SerialOs& os, PathResolver resolvePath, QObject* parent)
@@ -38,7 +37,7 @@ bool MSComm::refuse(const QString& why) {
 
 bool MSComm::setPortOpen(bool open) {
     if (open == PortOpen())
-        return open ? refuse(QStringLiteral("The port is already open")) : true;
+        return open ? refuse(text(T::PortAlreadyOpen)) : true;
     if (!open) {
         closeDescriptor();
         return true;
@@ -93,10 +92,9 @@ void MSComm::closeDescriptor() {
 
 bool MSComm::setCommPort(int port) {
     if (PortOpen())
-        return refuse(kOpen);
+        return refuse(text(T::PortOpenCloseFirst));
     if (port < 1 || port > 16)
-        return refuse(
-            QStringLiteral("Invalid port number %1: choose a port from 1 to 16").arg(port));
+        return refuse(text(T::InvalidPortNumber).arg(port));
     m_port = port;
     return true;
 }
@@ -113,7 +111,7 @@ bool MSComm::applyLineSettings(const LineParams& params, FlowControl flow) {
 }
 
 bool MSComm::setSettings(const QString& settings) {
-    const LineParamsResult parsed = parseLineParams(settings);
+    const LineParamsResult parsed = parseLineParams(settings, m_language);
     if (!parsed.params)
         return refuse(parsed.error);
     return applyLineSettings(*parsed.params, m_flow);
@@ -121,43 +119,41 @@ bool MSComm::setSettings(const QString& settings) {
 
 bool MSComm::setHandshaking(qint64 code) {
     if (code < 0 || code > 3)
-        return refuse(QStringLiteral("Invalid flow control %1: use 0 (none), 1 (Xon/Xoff), "
-                                     "2 (RTS/CTS) or 3 (Xon/RTS)")
-                          .arg(code));
+        return refuse(text(T::InvalidFlowControl).arg(code));
     return applyLineSettings(m_params, FlowControl(code));
 }
 
 bool MSComm::setInputLen(int length) {
     if (length < 0)
-        return refuse(QStringLiteral("InputLen cannot be negative"));
+        return refuse(text(T::InputLenNegative));
     m_inputLen = length;
     return true;
 }
 
 bool MSComm::setInputMode(int mode) {
     if (mode != 0 && mode != 1)
-        return refuse(QStringLiteral("InputMode must be 0 (text) or 1 (binary)"));
+        return refuse(text(T::InputModeInvalid));
     m_inputMode = mode;
     return true;
 }
 
 bool MSComm::setRThreshold(int threshold) {
     if (threshold < 0)
-        return refuse(QStringLiteral("RThreshold cannot be negative"));
+        return refuse(text(T::RThresholdNegative));
     m_rThreshold = threshold;
     return true;
 }
 
 bool MSComm::setSThreshold(int threshold) {
     if (threshold < 0)
-        return refuse(QStringLiteral("SThreshold cannot be negative"));
+        return refuse(text(T::SThresholdNegative));
     m_sThreshold = threshold;
     return true;
 }
 
 bool MSComm::setParityReplace(const QString& replacement) {
     if (replacement.size() > 1 || (!replacement.isEmpty() && replacement[0].unicode() > 0xFF))
-        return refuse(QStringLiteral("ParityReplace takes a single Latin-1 character"));
+        return refuse(text(T::ParityReplaceInvalid));
     const bool markingChanged = replacement.isEmpty() != m_parityReplace.isEmpty();
     const QString old = m_parityReplace;
     m_parityReplace = replacement;
@@ -177,12 +173,12 @@ bool MSComm::setDTREnable(bool on) {
 
 std::optional<bool> MSComm::line(bool ModemLines::*which) {
     if (!PortOpen()) {
-        m_error = kNotOpen;
+        m_error = text(T::PortNotOpen);
         return std::nullopt;
     }
     const auto lines = m_os.modemLines(m_fd);
     if (!lines) {
-        m_error = QStringLiteral("This device has no modem status lines");
+        m_error = text(T::NoModemLines);
         return std::nullopt;
     }
     return (*lines).*which;
@@ -220,7 +216,7 @@ bool MSComm::pump() {
         if (n < 0 && (err == EAGAIN || err == EINTR))
             break;
         if (n < 0) {
-            lose(describeFailure(QStringLiteral("Read error"), err));
+            lose(describeFailure(text(T::ReadError), err));
             return false;
         }
         // A read of 0 bytes is either "nothing yet" or the end of the device.
@@ -282,7 +278,7 @@ QByteArray MSComm::Input() {
 
 QByteArray MSComm::Input(qsizetype max) {
     if (!PortOpen()) {
-        m_error = kNotOpen;
+        m_error = text(T::PortNotOpen);
         return {};
     }
     pump();
@@ -324,7 +320,7 @@ int MSComm::OutBufferSize() const {
 
 bool MSComm::Output(const QByteArray& data) {
     if (!PortOpen())
-        return refuse(kNotOpen);
+        return refuse(text(T::PortNotOpen));
     if (m_outOffset > 0 && m_outOffset == m_out.size()) {
         m_out.clear();
         m_outOffset = 0;
@@ -347,7 +343,7 @@ void MSComm::flushOutput() {
         if (n < 0 && err == EINTR)
             continue;
         if (n < 0 && err != EAGAIN) {
-            lose(describeFailure(QStringLiteral("Write error"), err));
+            lose(describeFailure(text(T::WriteError), err));
             return;
         }
         m_writeNotifier->setEnabled(true);
@@ -401,7 +397,7 @@ int MSComm::OutBufferCount() {
 
 bool MSComm::setOutBufferCount(int count) {
     if (count != 0)
-        return refuse(QStringLiteral("OutBufferCount can only be set to 0 (discard)"));
+        return refuse(text(T::OutBufferCountDiscard));
     if (!PortOpen())
         return true;
     m_out.clear();
@@ -458,9 +454,8 @@ QString MSComm::describeFailure(const QString& what, int err) const {
     // A device that went away reads as an I/O error or as a hang-up, depending on
     // when the driver noticed; both mean the same to the user.
     if (err == EIO || err == ENXIO || err == ENODEV)
-        return QStringLiteral("The device %1 hung up (unplugged or closed)").arg(devicePath());
-    return QStringLiteral("%1 on %2: %3")
-        .arg(what, devicePath(), QString::fromLocal8Bit(strerror(err)));
+        return text(T::DeviceHungUp).arg(devicePath());
+    return text(T::FailureOnDevice).arg(what, devicePath(), QString::fromLocal8Bit(strerror(err)));
 }
 
 void MSComm::lose(const QString& why) {
@@ -468,4 +463,13 @@ void MSComm::lose(const QString& why) {
     closeDescriptor();
     emit activity();
     emit deviceLost(why);
+}
+
+QString MSComm::text(T id) const {
+    return texts::get(id, m_language);
+}
+
+void MSComm::setLanguage(qint32 languageOffset) {
+    m_language = languageOffset;
+    m_os.setLanguage(languageOffset);
 }

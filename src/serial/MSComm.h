@@ -10,6 +10,7 @@
 #include <functional>
 
 class QSocketNotifier;
+enum class T : int;
 
 // The serial port as the program sees it: properties in the manner of a comm
 // control, an OnComm event with CommEvent, raw bytes both ways. Setters return false
@@ -23,6 +24,8 @@ class MSComm final : public QObject {
     ~MSComm() override;
 
     QString errorString() const { return m_error; }
+    // The language of the descriptions in errorString() (0 English, 100 German).
+    void setLanguage(qint32 languageOffset);
 
     bool PortOpen() const { return m_fd >= 0; }
     bool setPortOpen(bool open);
@@ -89,6 +92,7 @@ class MSComm final : public QObject {
     void deviceLost(const QString& description);
 
   private:
+    QString text(T id) const;
     bool refuse(const QString& why);
     bool applyLineSettings(const LineParams& params, FlowControl flow);
     void closeDescriptor();
@@ -108,6 +112,7 @@ class MSComm final : public QObject {
     SerialOs& m_os;
     PathResolver m_resolvePath;
     QString m_error;
+    qint32 m_language = 0;
     int m_fd = -1;
     int m_port = 1;
     LineParams m_params;

@@ -4,6 +4,7 @@
 #include <linux/serial.h>
 
 #include "SerialOs.h"
+#include "text/Texts.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,22 +18,23 @@
 extern "C" int ioctl(int fd, unsigned long request, ...);
 
 namespace {
-QString describeOpenError(int err, const QString& path) {
+QString osText(int err) {
+    return QString::fromLocal8Bit(strerror(err));
+}
+
+QString describeOpenError(int err, const QString& path, qint32 language) {
     switch (err) {
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        return QStringLiteral("No such device: %1").arg(path);
+        return texts::get(T::NoSuchDevice, language).arg(path);
     case EACCES:
     case EPERM:
-        return QStringLiteral("Permission denied: %1 (add your user to the group dialout, then "
-                              "log in again)")
-            .arg(path);
+        return texts::get(T::PermissionDenied, language).arg(path);
     case EBUSY:
-        return QStringLiteral("Port in use: %1 is busy").arg(path);
+        return texts::get(T::PortBusy, language).arg(path);
     default:
-        return QStringLiteral("Cannot open %1: %2")
-            .arg(path, QString::fromLocal8Bit(strerror(err)));
+        return texts::get(T::CannotOpenDevice, language).arg(path, osText(err));
     }
 }
 } // namespace
@@ -41,19 +43,19 @@ int PosixSerialOs::open(const QString& path, QString* error) {
     const QByteArray native = path.toLocal8Bit();
     const int fd = ::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *error = describeOpenError(errno, path);
+        *error = describeOpenError(errno, path, language());
         return -1;
     }
     termios2 t{};
     if (ioctl(fd, TCGETS2, &t) != 0) {
         ::close(fd);
-        *error = QStringLiteral("Not a serial device: %1").arg(path);
+        *error = texts::get(T::NotASerialDevice, language()).arg(path);
         return -1;
     }
     // Another terminal program that follows the same convention holds the lock.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
-        *error = QStringLiteral("Port in use: %1 is open in another program").arg(path);
+        *error = texts::get(T::PortLocked, language()).arg(path);
         return -1;
     }
     // Exclusive mode: a program that does not take the lock (cat, screen) cannot open the
@@ -73,8 +75,7 @@ bool PosixSerialOs::configure(int fd, const LineParams& p, FlowControl flow, boo
                               QString* error) {
     termios2 t{};
     if (ioctl(fd, TCGETS2, &t) != 0) {
-        *error = QStringLiteral("Cannot read the port's settings: %1")
-                     .arg(QString::fromLocal8Bit(strerror(errno)));
+        *error = texts::get(T::CannotReadPortSettings, language()).arg(osText(errno));
         return false;
     }
     // Raw bytes both ways: nothing translated, nothing echoed, no signals.
@@ -116,8 +117,8 @@ bool PosixSerialOs::configure(int fd, const LineParams& p, FlowControl flow, boo
         t.c_cflag |= CRTSCTS;
 
     if (ioctl(fd, TCSETS2, &t) != 0) {
-        *error = QStringLiteral("The port refused the settings %1: %2")
-                     .arg(formatLineParams(p), QString::fromLocal8Bit(strerror(errno)));
+        *error = texts::get(T::PortRefusedSettings, language())
+                     .arg(formatLineParams(p), osText(errno));
         return false;
     }
     return true;

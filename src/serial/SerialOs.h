@@ -30,6 +30,10 @@ class SerialOs {
   public:
     virtual ~SerialOs() = default;
 
+    // The language of the descriptions of refusals (0 English, 100 German).
+    void setLanguage(qint32 languageOffset) { m_language = languageOffset; }
+    qint32 language() const { return m_language; }
+
     // Returns a non-blocking descriptor, or -1 with a description a user can act on.
     virtual int open(const QString& path, QString* error) = 0;
     virtual void close(int fd) = 0;
@@ -49,6 +53,9 @@ class SerialOs {
     virtual std::optional<ErrorCounters> errorCounters(int fd) = 0;
     // A pseudo-terminal moves bytes at memory speed, whatever its nominal bit rate.
     virtual bool isPseudoTerminal(int fd) = 0;
+
+  private:
+    qint32 m_language = 0;
 };
 
 class PosixSerialOs : public SerialOs {

@@ -1,7 +1,7 @@
 #include "PortParams.h"
 
 #include "serial/MSComm.h"
-#include "text/TextTable.h"
+#include "text/Texts.h"
 
 namespace portparams {
 
@@ -44,18 +44,18 @@ QString portName(int port) {
 QString flowName(qint32 languageOffset, int code) {
     switch (code) {
     case 1:
-        return QStringLiteral("Xon/Xoff");
+        return texts::get(T::FlowXonXoff, languageOffset);
     case 2:
-        return QStringLiteral("RTS/CTS");
+        return texts::get(T::FlowRtsCts, languageOffset);
     case 3:
-        return QStringLiteral("Xon/RTS");
+        return texts::get(T::FlowXonRts, languageOffset);
     default:
-        return TextTable::text(languageOffset, 39);
+        return texts::get(T::FlowNone, languageOffset);
     }
 }
 
 QString portDescription(qint32 languageOffset, const MSComm& comm) {
-    return TextTable::text(languageOffset, 6) + comm.Settings() + u' ' +
+    return texts::get(T::SettingsPanel, languageOffset) + comm.Settings() + u' ' +
            flowName(languageOffset, comm.Handshaking());
 }
 

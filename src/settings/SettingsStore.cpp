@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include "text/Texts.h"
+
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -14,9 +16,7 @@ SettingsStore::SettingsStore(const QString& path) : m_path(path) {
     // folder would replace it: only a regular file (or none yet) is used.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        m_loadProblem = QStringLiteral("%1 is not a regular file; Trackferry starts with its "
-                                       "default settings and cannot save them")
-                            .arg(path);
+        m_notRegular = true;
         return;
     }
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
@@ -57,19 +57,24 @@ void SettingsStore::remove(const QString& section, const QString& key) {
 }
 
 bool SettingsStore::save() {
-    if (!m_settings) {
-        m_saveError = QStringLiteral("Cannot save the settings: %1").arg(m_loadProblem);
-        return false;
-    }
-    m_settings->sync();
-    if (m_settings->status() == QSettings::NoError) {
-        m_saveError.clear();
-        return true;
-    }
-    m_saveError = QStringLiteral("Cannot save the settings in %1 (check that the folder "
-                                 "exists, is a folder and can be written)")
-                      .arg(m_path);
-    return false;
+    if (m_settings)
+        m_settings->sync();
+    m_saveFailed = !m_settings || m_settings->status() != QSettings::NoError;
+    return !m_saveFailed;
+}
+
+QString SettingsStore::loadProblem(qint32 languageOffset) const {
+    return m_notRegular ? texts::get(T::SettingsFileNotRegular, languageOffset).arg(m_path)
+                        : QString();
+}
+
+QString SettingsStore::saveError(qint32 languageOffset) const {
+    if (!m_saveFailed)
+        return {};
+    if (m_notRegular)
+        return texts::get(T::CannotSaveSettingsBecause, languageOffset)
+            .arg(loadProblem(languageOffset));
+    return texts::get(T::CannotSaveSettings, languageOffset).arg(m_path);
 }
 
 bool SettingsStore::setValue(const QString& section, const QString& key, const QString& text) {

@@ -30,17 +30,18 @@ class SettingsStore {
     bool setValue(const QString& section, const QString& key, const QString& text);
 
     QString fileName() const { return m_path; }
-    QString saveError() const { return m_saveError; }
+    // Why the last save failed, in the language of the offset.
+    QString saveError(qint32 languageOffset = 0) const;
     // Why the file was not read at start (it is not a regular file); empty when it was.
-    QString loadProblem() const { return m_loadProblem; }
+    QString loadProblem(qint32 languageOffset = 0) const;
 
   private:
     QString m_path;
     // Null when the file could not be used; the values then live in m_memory only.
     std::unique_ptr<QSettings> m_settings;
     QHash<QString, QString> m_memory;
-    QString m_saveError;
-    QString m_loadProblem;
+    bool m_notRegular = false;
+    bool m_saveFailed = false;
 };
 
 // The names of the section and keys the program uses.

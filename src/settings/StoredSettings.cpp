@@ -6,12 +6,13 @@
 #include "common/ProgramState.h"
 #include "serial/MSComm.h"
 #include "text/TextTable.h"
+#include "text/Texts.h"
 
 namespace storedsettings {
 namespace {
 QString notANumber(const QString& key, const QString& value) {
-    return QStringLiteral("The stored %1 value \"%2\" is not a whole number in range")
-        .arg(key, shortened(value));
+    // Read before the language is: the Part keeps start-up's refusals in English.
+    return texts::get(T::StoredValueNotNumber, TextTable::kEnglish).arg(key, shortened(value));
 }
 const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");

@@ -11,6 +11,7 @@
 #include "settings/StoredSettings.h"
 #include "terminal/frmTerminal.h"
 #include "text/TextTable.h"
+#include "text/Texts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,7 +75,7 @@ void frmProperties::build() {
         return g;
     };
 
-    lblPort = place(new QLabel(QStringLiteral("Port:"), fraSettings), 330, 180, 495, 315);
+    lblPort = place(new QLabel(fraSettings), 330, 180, 495, 315);
     lblPort->setObjectName(QStringLiteral("lblPort"));
     cboPort = place(combo(fraSettings, "cboPort", {}), 900, 150, 1425, 315);
     for (int i = 1; i <= 16; ++i)
@@ -83,14 +84,13 @@ void frmProperties::build() {
     CheckAuto = place(new QCheckBox(fraSettings), 2640, 120, 2775, 375);
     CheckAuto->setObjectName(QStringLiteral("CheckAuto"));
 
-    fraBaudrate = place(group(fraSettings, "fraBaudrate", QStringLiteral("&Baudrate")), 180, 630, 2340, 870);
+    fraBaudrate = place(group(fraSettings, "fraBaudrate"), 180, 630, 2340, 870);
     cboSpeed = place(combo(fraBaudrate, "cboSpeed", portparams::speeds()), 375, 330, 1695, 315);
-    cboSpeed->setAccessibleName(QStringLiteral("Baudrate"));
-    fraEcho = place(group(fraSettings, "fraEcho", QStringLiteral("&Echo")), 2595, 630, 1590, 870);
+    fraEcho = place(group(fraSettings, "fraEcho"), 2595, 630, 1590, 870);
     optEcho[0] = place(new QRadioButton(fraEcho), 135, 360, 615, 315);
     optEcho[1] = place(new QRadioButton(fraEcho), 795, 360, 700, 315);
 
-    cmdOK = place(new QPushButton(QStringLiteral("&OK"), fraSettings), 4350, 705, 1080, 300);
+    cmdOK = place(new QPushButton(fraSettings), 4350, 705, 1080, 300);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     cmdCancel = place(new QPushButton(fraSettings), 4350, 1065, 1080, 300);
@@ -105,16 +105,14 @@ void frmProperties::build() {
     cboParity =
         place(combo(fraConnection, "cboParity", portparams::parities()), 1050, 810, 1140, 315);
     lblParity->setBuddy(cboParity);
-    lblStopBits = place(new QLabel(QStringLiteral("Stop Bits:"), fraConnection), 180, 1320, 885, 285);
+    lblStopBits = place(new QLabel(fraConnection), 180, 1320, 885, 285);
     cboStopBits =
         place(combo(fraConnection, "cboStopBits", portparams::stopBits()), 1050, 1260, 1140, 315);
     lblStopBits->setBuddy(cboStopBits);
 
     fraFlow = place(group(fraSettings, "fraFlow"), 2595, 1635, 1620, 1770);
-    const QString flowNames[] = {QString(), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS/CTS"),
-                                 QStringLiteral("Xon/RTS")};
     for (int i = 0; i < 4; ++i) {
-        optFlow[i] = place(new QRadioButton(flowNames[i], fraFlow), 180, 345 + 300 * i, 1300, 255);
+        optFlow[i] = place(new QRadioButton(fraFlow), 180, 345 + 300 * i, 1300, 255);
         optFlow[i]->setObjectName(QStringLiteral("optFlow%1").arg(i));
         // toggled, not clicked: keys, a screen reader's action and code check it too.
         connect(optFlow[i], &QRadioButton::toggled, this, [this, i](bool on) {
@@ -132,16 +130,14 @@ void frmProperties::build() {
 
     fraLang = place(group(fraSettings, "fraLang"), 4350, 1635, 1080, 870);
     cboLang = place(combo(fraLang, "cboLang", portparams::languages()), 120, 360, 735, 315);
-    cboLang->setAccessibleName(QStringLiteral("Language"));
     // Wider than designed: "WB13" needs the room in the desktop's font.
     fraDesign =
-        place(group(fraSettings, "fraDesign", QStringLiteral("&Design")), 4350, 2535, 1230, 870);
+        place(group(fraSettings, "fraDesign"), 4350, 2535, 1230, 870);
     cboDesign = place(combo(fraDesign, "cboDesign", portparams::designs()), 60, 360, 1110, 315);
-    cboDesign->setAccessibleName(QStringLiteral("Design"));
 
     // The device behind the selected port number, chosen from the serial devices found
     // on this machine or typed as any path.
-    lblDevice = new QLabel(QStringLiteral("De&vice:"), fraSettings);
+    lblDevice = new QLabel(fraSettings);
     lblDevice->setObjectName(QStringLiteral("lblDevice"));
     lblDevice->setGeometry(px(180), px(3450) + 6, px(700), px(315));
     cboDevice = new QComboBox(fraSettings);
@@ -150,7 +146,6 @@ void frmProperties::build() {
     cboDevice->setInsertPolicy(QComboBox::NoInsert);
     cboDevice->addItems(portpaths::discover());
     cboDevice->setGeometry(px(900), px(3450), px(4530), px(315) + 6);
-    cboDevice->setAccessibleName(QStringLiteral("Device"));
     lblDevice->setBuddy(cboDevice);
 
     connect(CheckAuto, &QCheckBox::toggled, this, [this](bool on) { PendingAuto = on; });
@@ -185,23 +180,36 @@ void frmProperties::build() {
 }
 
 void frmProperties::ApplyDialogLanguage(qint32 offset) {
-    auto t = [offset](int n) { return TextTable::text(offset, n); };
-    setWindowTitle(t(30));
-    CheckAuto->setText(t(31));
-    CheckAuto->setToolTip(t(32));
-    optEcho[0]->setText(t(33));
-    optEcho[1]->setText(t(34));
-    fraConnection->setTitle(t(35));
-    lblDataBits->setText(t(36));
-    lblParity->setText(t(37));
-    fraFlow->setTitle(t(38));
-    optFlow[0]->setText(t(39));
-    fraLang->setTitle(t(40));
-    cmdCancel->setText(t(50));
-    tabSettings->setTabText(0, t(30));
-    tabSettings->setAccessibleName(t(30));
-    tabSettings->tabBar()->setAccessibleName(t(30));
-    cboDesign->setToolTip(t(83));
+    auto t = [offset](T id) { return texts::get(id, offset); };
+    setWindowTitle(t(T::PropertiesTitle));
+    lblPort->setText(t(T::PortLabel));
+    CheckAuto->setText(t(T::OpenAtStartUp));
+    CheckAuto->setToolTip(t(T::OpenAtStartUpTip));
+    fraBaudrate->setTitle(t(T::BaudrateFrame));
+    cboSpeed->setAccessibleName(t(T::BaudrateName));
+    fraEcho->setTitle(t(T::EchoFrame));
+    optEcho[0]->setText(t(T::EchoOff));
+    optEcho[1]->setText(t(T::EchoOn));
+    cmdOK->setText(t(T::Ok));
+    fraConnection->setTitle(t(T::ConnectionFrame));
+    lblDataBits->setText(t(T::DataBitsLabel));
+    lblParity->setText(t(T::ParityLabel));
+    lblStopBits->setText(t(T::StopBitsLabel));
+    fraFlow->setTitle(t(T::FlowFrame));
+    const T flows[] = {T::FlowNone, T::FlowXonXoff, T::FlowRtsCts, T::FlowXonRts};
+    for (int i = 0; i < 4; ++i)
+        optFlow[i]->setText(t(flows[i]));
+    fraLang->setTitle(t(T::LanguageFrame));
+    cboLang->setAccessibleName(t(T::LanguageName));
+    fraDesign->setTitle(t(T::DesignFrame));
+    cboDesign->setAccessibleName(t(T::DesignName));
+    cboDesign->setToolTip(t(T::DesignTip));
+    lblDevice->setText(t(T::DeviceLabel));
+    cboDevice->setAccessibleName(t(T::DeviceName));
+    cmdCancel->setText(t(T::Cancel));
+    tabSettings->setTabText(0, t(T::PropertiesTitle));
+    tabSettings->setAccessibleName(t(T::PropertiesTitle));
+    tabSettings->tabBar()->setAccessibleName(t(T::PropertiesTitle));
     const double factor = m_design.fit();
     setFixedWidth(int(std::ceil(m_designedWidth * factor)));
 }
@@ -333,7 +341,7 @@ void frmProperties::cmdOK_Click() {
         return;
     }
     if (!storedsettings::writeAll(m_s.store, comm, state)) {
-        m_s.prompts.warning(m_s.store.saveError());
+        m_s.prompts.warning(m_s.store.saveError(state.LanguageOffset));
         return;
     }
     m_pendingPaths.clear();

@@ -8,36 +8,36 @@ CommEventInfo describeCommEvent(int code) {
     case 2:
         return {K::Data, {}, false};
     case 3:
-        return {K::Event, QStringLiteral("Change in CTS Detected"), false};
+        return {K::Event, T::EventCts, false};
     case 4:
-        return {K::Event, QStringLiteral("Change in DSR Detected"), false};
+        return {K::Event, T::EventDsr, false};
     case 5:
-        return {K::Event, QStringLiteral("Change in CD Detected"), false};
+        return {K::Event, T::EventCd, false};
     case 6:
-        return {K::Event, QStringLiteral("The Phone is Ringing"), false};
+        return {K::Event, T::EventRing, false};
     case 7:
-        return {K::Event, QStringLiteral("End of File Detected"), false};
+        return {K::Event, T::EventEof, false};
     case 1001:
-        return {K::Error, QStringLiteral("Break Received"), false};
+        return {K::Error, T::ErrorBreak, false};
     case 1002:
-        return {K::Error, QStringLiteral("CTS Timeout"), false};
+        return {K::Error, T::ErrorCtsTimeout, false};
     case 1003:
-        return {K::Error, QStringLiteral("DSR Timeout"), false};
+        return {K::Error, T::ErrorDsrTimeout, false};
     case 1004:
-        return {K::Error, QStringLiteral("Framing Error"), false};
+        return {K::Error, T::ErrorFrame, false};
     case 1006:
-        return {K::Error, QStringLiteral("Overrun Error"), true};
+        return {K::Error, T::ErrorOverrun, true};
     case 1007:
-        return {K::Error, QStringLiteral("Carrier Detect Timeout"), false};
+        return {K::Error, T::ErrorCdTimeout, false};
     case 1008:
-        return {K::Error, QStringLiteral("Receive Buffer Overflow"), true};
+        return {K::Error, T::ErrorRxOver, true};
     case 1009:
-        return {K::Error, QStringLiteral("Parity Error"), false};
+        return {K::Error, T::ErrorRxParity, false};
     case 1010:
-        return {K::Error, QStringLiteral("Transmit Buffer Full"), false};
+        return {K::Error, T::ErrorTxFull, false};
     case 1011:
-        return {K::Error, QStringLiteral("Error retrieving DCB"), false};
+        return {K::Error, T::ErrorDcb, false};
     default:
-        return {K::Error, QStringLiteral("Unknown error or event"), false};
+        return {K::Error, T::ErrorUnknown, false};
     }
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QString>
+#include "text/Texts.h"
 
 // What the communication event handler does with each CommEvent code.
 enum class CommEventKind { Ignored, Data, Event, Error };
 
 struct CommEventInfo {
     CommEventKind kind;
-    QString message; // the same in every language
+    T message;       // the same in every language
     bool losesData;  // overrun and receive-buffer overflow
 };
 

@@ -1,5 +1,7 @@
 #include "LogFile.h"
 
+#include "text/Texts.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -31,7 +33,7 @@ bool LogFile::write(const QByteArray& bytes) {
 
 bool LogFile::retry() {
     if (m_fd < 0) {
-        m_error = QStringLiteral("No log file is open");
+        m_error = texts::get(T::NoLogOpen, m_language);
         return false;
     }
     qsizetype done = 0;

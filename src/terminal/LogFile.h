@@ -18,10 +18,12 @@ class LogFile {
     bool retry();
     void close();
     QString errorString() const { return m_error; }
+    void setLanguage(qint32 languageOffset) { m_language = languageOffset; }
 
   private:
     int m_fd = -1;
     QString m_path;
     QString m_error;
+    qint32 m_language = 0;
     QByteArray m_unwritten;
 };

@@ -6,6 +6,7 @@
 #include "terminal/TerminalView.h"
 #include "terminal/frmTerminal.h"
 #include "text/TextTable.h"
+#include "text/Texts.h"
 #include "transfer/Transfers.h"
 
 #include <QAction>
@@ -56,7 +57,6 @@ void frmTerminal::buildMenus() {
         if (closingProcedure())
             close();
     });
-    mnuFileExit->setText(QStringLiteral("E&xit"));
 
     mnuPort = menu("mnuPort");
     mnuOpen = item(mnuPort, "mnuOpen", [this] { portToggle(); });
@@ -66,7 +66,6 @@ void frmTerminal::buildMenus() {
 
     // Line diagnostics; their commands belong to the modem subsystem.
     mnuMSComm = menu("mnuMSComm");
-    mnuMSComm->setTitle(QStringLiteral("&MSComm"));
     const std::pair<QAction**, const char*> diagnostics[] = {{&mnuInputLen, "mnuInputLen"},
                                                              {&mnuRThreshold, "mnuRThreshold"},
                                                              {&mnuSThreshold, "mnuSThreshold"},
@@ -78,15 +77,7 @@ void frmTerminal::buildMenus() {
     mnuHCD = item(mnuMSComm, "mnuHCD", [] {});
     mnuHCTS = item(mnuMSComm, "mnuHCTS", [] {});
     mnuHDSR = item(mnuMSComm, "mnuHDSR", [] {});
-    mnuInputLen->setText(QStringLiteral("&InputLen..."));
-    mnuRThreshold->setText(QStringLiteral("&RThreshold..."));
-    mnuSThreshold->setText(QStringLiteral("&SThreshold..."));
-    mnuParRep->setText(QStringLiteral("P&arityReplace..."));
-    mnuDTREnable->setText(QStringLiteral("&DTREnable"));
     mnuDTREnable->setCheckable(true);
-    mnuHCD->setText(QStringLiteral("&CDHolding..."));
-    mnuHCTS->setText(QStringLiteral("CTSH&olding..."));
-    mnuHDSR->setText(QStringLiteral("DSRHo&lding..."));
 
     mnuCall = menu("mnuCall");
     mnuDial = item(mnuCall, "mnuDial", [] {});
@@ -138,8 +129,6 @@ void frmTerminal::buildToolBar() {
     };
     imgConnected = picture("imgConnected", true);
     imgNotConnected = picture("imgNotConnected", false);
-    imgConnected->setAccessibleName(QStringLiteral("Port open"));
-    imgNotConnected->setAccessibleName(QStringLiteral("Port closed"));
 }
 
 void frmTerminal::buildControls() {
@@ -158,15 +147,11 @@ void frmTerminal::buildControls() {
     Starttrack->setObjectName(QStringLiteral("Starttrack"));
     Endtrack = new QLineEdit(QStringLiteral("79"), fraSend);
     Endtrack->setObjectName(QStringLiteral("Endtrack"));
-    const std::tuple<QLineEdit*, int, QString> boxes[] = {
-        {Starttrack, 1680, QStringLiteral("Start Track")},
-        {Endtrack, 2280, QStringLiteral("End Track")}};
-    for (const auto& [box, left, tip] : boxes) {
+    const std::pair<QLineEdit*, int> boxes[] = {{Starttrack, 1680}, {Endtrack, 2280}};
+    for (const auto& [box, left] : boxes) {
         box->setGeometry(px(left), px(120), px(375) + 6, px(315) + 6);
         box->setMaxLength(2);
         box->setEnabled(false);
-        box->setToolTip(tip);
-        box->setAccessibleName(tip);
     }
     connect(Checktrack, &QCheckBox::toggled, this, [this](bool on) {
         Starttrack->setEnabled(on);
@@ -207,7 +192,6 @@ void frmTerminal::buildControls() {
     Filecombo->setInsertPolicy(QComboBox::NoInsert);
     Filecombo->setGeometry(px(4440), belowToolbar(480), px(1455) + 30, px(315) + 8);
     Filecombo->setEditText(QStringLiteral("901120 bytes"));
-    Filecombo->setAccessibleName(QStringLiteral("Receive size"));
     Send->raise();
     Receive->raise();
     Filecombo->raise();
@@ -216,7 +200,6 @@ void frmTerminal::buildControls() {
 
     txtTerm = new TerminalView(central);
     txtTerm->setObjectName(QStringLiteral("txtTerm"));
-    txtTerm->setAccessibleName(QStringLiteral("Terminal"));
     connect(txtTerm, &TerminalView::keyTyped, this, &frmTerminal::txtTerm_KeyPress);
     connect(txtTerm, &TerminalView::deletePressed, this, [this] {
         txtTerm->model().deleteForward();
@@ -230,8 +213,8 @@ void frmTerminal::buildStatusBar() {
     sbrStatus->setObjectName(QStringLiteral("sbrStatus"));
     sbrStatus->setSizeGripEnabled(true);
     const std::tuple<QString, QString, int> panels[] = {
-        {panels::kStatus, QStringLiteral("Status:"), 1},
-        {panels::kSettings, QStringLiteral("Settings:"), 2},
+        {panels::kStatus, texts::get(T::StatusPanelCaption, 0), 1},
+        {panels::kSettings, texts::get(T::SettingsPanelCaption, 0), 2},
         {panels::kConnectTime, QString(), 0}};
     for (const auto& [key, text, stretch] : panels) {
         auto* l = new QLabel(text, sbrStatus);
@@ -272,41 +255,59 @@ bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmTerminal::labelControls(qint32 offset) {
-    auto t = [offset](int n) { return TextTable::text(offset, n); };
-    Send->setText(t(2));
-    Send->setToolTip(t(3));
-    Receive->setText(t(4));
-    Receive->setToolTip(t(5));
-    panel(panels::kSettings)->setToolTip(t(7));
-    panel(panels::kStatus)->setToolTip(t(8));
-    panel(panels::kConnectTime)->setToolTip(t(77));
-    imgConnected->setToolTip(t(9));
-    imgNotConnected->setToolTip(t(9));
-    mnuFile->setTitle(t(10));
-    mnuOpenLog->setText(t(11));
-    mnuCloseLog->setText(t(12));
-    mnuSendFile->setText(t(13));
-    mnuReceiveFile->setText(t(14));
-    mnuPort->setTitle(t(15));
-    mnuOpen->setText(t(16));
-    mnuProperties->setText(t(17));
-    mnuCall->setTitle(t(18));
-    mnuDial->setText(t(19));
-    mnuHangUp->setText(t(20));
-    mnuHelp->setTitle(t(21));
-    mnuHelpContents->setText(t(22));
-    mnuHelpSearch->setText(t(23));
-    mnuHelpAbout->setText(t(25));
-    const std::pair<const char*, int> tips[] = {{"OpenLogFile", 41},     {"CloseLogFile", 42},
-                                                {"DialPhoneNumber", 43}, {"HangUpPhone", 44},
-                                                {"Properties", 30},      {"SendFile", 45}};
-    for (const auto& [key, n] : tips) {
+    auto t = [offset](T id) { return texts::get(id, offset); };
+    Send->setText(t(T::SendButton));
+    Send->setToolTip(t(T::SendTip));
+    Receive->setText(t(T::ReceiveButton));
+    Receive->setToolTip(t(T::ReceiveTip));
+    panel(panels::kSettings)->setToolTip(t(T::SettingsPanelTip));
+    panel(panels::kStatus)->setToolTip(t(T::StatusPanelTip));
+    panel(panels::kConnectTime)->setToolTip(t(T::ConnectTimeTip));
+    imgConnected->setToolTip(t(T::PortLampTip));
+    imgNotConnected->setToolTip(t(T::PortLampTip));
+    mnuFile->setTitle(t(T::MenuFile));
+    mnuOpenLog->setText(t(T::MenuOpenLog));
+    mnuCloseLog->setText(t(T::MenuCloseLog));
+    mnuSendFile->setText(t(T::MenuSendFile));
+    mnuReceiveFile->setText(t(T::MenuReceiveFile));
+    mnuPort->setTitle(t(T::MenuPort));
+    mnuOpen->setText(t(T::MenuPortOpen));
+    mnuProperties->setText(t(T::MenuProperties));
+    mnuCall->setTitle(t(T::MenuCall));
+    mnuDial->setText(t(T::MenuDial));
+    mnuHangUp->setText(t(T::MenuHangUp));
+    mnuHelp->setTitle(t(T::MenuHelp));
+    mnuHelpContents->setText(t(T::MenuHelpContents));
+    mnuHelpSearch->setText(t(T::MenuHelpSearch));
+    mnuHelpAbout->setText(t(T::MenuAbout));
+    mnuFileExit->setText(t(T::MenuExit));
+    mnuMSComm->setTitle(t(T::MenuLineDiagnostics));
+    const std::pair<QAction*, T> diagnostics[] = {
+        {mnuInputLen, T::MenuInputLen},         {mnuRThreshold, T::MenuRThreshold},
+        {mnuSThreshold, T::MenuSThreshold},     {mnuParRep, T::MenuParityReplace},
+        {mnuDTREnable, T::MenuDtrEnable},       {mnuHCD, T::MenuCdHolding},
+        {mnuHCTS, T::MenuCtsHolding},           {mnuHDSR, T::MenuDsrHolding}};
+    for (const auto& [action, id] : diagnostics)
+        action->setText(t(id));
+    const std::pair<const char*, T> tips[] = {
+        {"OpenLogFile", T::OpenLogTip},     {"CloseLogFile", T::CloseLogTip},
+        {"DialPhoneNumber", T::DialTip},    {"HangUpPhone", T::HangUpTip},
+        {"Properties", T::PropertiesTitle}, {"SendFile", T::SendFileTip}};
+    for (const auto& [key, id] : tips) {
         QAction* a = toolButton(QString::fromLatin1(key));
-        a->setText(t(n)); // also the button's accessible name
-        a->setToolTip(t(n));
+        a->setText(t(id)); // also the button's accessible name
+        a->setToolTip(t(id));
     }
-    Filecombo->setToolTip(t(46));
-    Checktrack->setToolTip(t(47));
-    Checktrack->setAccessibleName(t(47));
+    Filecombo->setToolTip(t(T::ReceiveSizeTip));
+    Filecombo->setAccessibleName(t(T::ReceiveSizeName));
+    Checktrack->setToolTip(t(T::TrackRangeTip));
+    Checktrack->setAccessibleName(t(T::TrackRangeTip));
+    Starttrack->setToolTip(t(T::StartTrackName));
+    Starttrack->setAccessibleName(t(T::StartTrackName));
+    Endtrack->setToolTip(t(T::EndTrackName));
+    Endtrack->setAccessibleName(t(T::EndTrackName));
+    imgConnected->setAccessibleName(t(T::PortOpenName));
+    imgNotConnected->setAccessibleName(t(T::PortClosedName));
+    txtTerm->setAccessibleName(t(T::TerminalName));
     m_transferStrip.fit();
 }

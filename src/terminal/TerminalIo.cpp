@@ -6,6 +6,7 @@
 #include "terminal/CommEventTable.h"
 #include "terminal/TerminalView.h"
 #include "terminal/frmTerminal.h"
+#include "text/Texts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,11 +36,12 @@ void frmTerminal::handleCommEvent(int code) {
     }
     if (info.losesData) {
         m_s.state.DataLost = true;
-        AppendToTerminal(Text(79));
+        AppendToTerminal(Text(T::DataLost));
     }
-    panel(panels::kStatus)->setText(QStringLiteral("Status: ") + info.message);
+    const QString message = Text(info.message);
+    panel(panels::kStatus)->setText(Text(T::StatusPanel) + message);
     if (info.kind == CommEventKind::Error)
-        AppendToTerminal(info.message + QStringLiteral("\r\n"));
+        AppendToTerminal(message + QStringLiteral("\r\n"));
     tmrStatusReset.start();
 }
 
@@ -135,7 +137,7 @@ void frmTerminal::typeLocally(QChar code) {
 void frmTerminal::mnuOpenLog_Click() {
     OpenLog.Flags = 0x80004;
     OpenLog.CancelError = true;
-    OpenLog.DialogTitle = Text(80);
+    OpenLog.DialogTitle = Text(T::LogDialogTitle);
     OpenLog.Filter = QStringLiteral("Log Files (*.LOG)|*.log|All Files (*.*)|*.*");
     QString path;
     for (;;) {
@@ -145,7 +147,7 @@ void frmTerminal::mnuOpenLog_Click() {
         path = OpenLog.FileName;
         if (!QFileInfo::exists(path))
             break;
-        const MsgResult answer = m_s.prompts.question(Text(55) + path + u'?',
+        const MsgResult answer = m_s.prompts.question(Text(T::ReplaceFile) + path + u'?',
                                                       MsgButtons::YesNoCancel, {}, MsgResult::No);
         if (answer == MsgResult::Cancel)
             continue;
@@ -153,12 +155,13 @@ void frmTerminal::mnuOpenLog_Click() {
             QFile old(path);
             if (!old.remove()) {
                 m_s.prompts.warning(
-                    QStringLiteral("Cannot delete %1: %2").arg(path, old.errorString()));
+                    Text(T::CannotDelete).arg(path, old.errorString()));
                 return;
             }
         }
         break;
     }
+    m_log.setLanguage(m_s.state.LanguageOffset);
     if (!m_log.open(path)) {
         m_s.prompts.warning(m_log.errorString());
         return;

@@ -14,6 +14,7 @@
 #include "settings/StoredSettings.h"
 #include "terminal/TerminalView.h"
 #include "text/TextTable.h"
+#include "text/Texts.h"
 #include "transfer/Transfers.h"
 #include "transfer/frmCancelSend.h"
 
@@ -82,17 +83,18 @@ frmTerminal::~frmTerminal() {
     m_statusWindow.reset();
 }
 
-QString frmTerminal::Text(int n) const {
-    return TextTable::text(m_s.state.LanguageOffset, n);
+QString frmTerminal::Text(T id) const {
+    return texts::get(id, m_s.state.LanguageOffset);
 }
 
 // ---- language and colours ----
 
 void frmTerminal::ApplyLanguage() {
-    QString name = Text(1);
+    QString name = Text(T::HelpFile);
     name.replace(u'\\', u'/');
     m_helpFileName = QCoreApplication::applicationDirPath() + name;
     labelControls(m_s.state.LanguageOffset);
+    m_s.comm.setLanguage(m_s.state.LanguageOffset);
 }
 
 void frmTerminal::ApplyDesign() {
@@ -139,11 +141,14 @@ void frmTerminal::Form_Load() {
     }
     mnuDTREnable->setChecked(m_s.comm.DTREnable());
     storedsettings::readProgramOptions(m_s.store, m_s.state);
+    // The port speaks the stored language from here on, so a port that cannot be
+    // opened at start-up is reported in it.
+    m_s.comm.setLanguage(m_s.state.LanguageOffset);
     if (m_s.state.AutoOpen)
         portToggle();
 
     Filecombo->addItems({QStringLiteral("901120 bytes"), QStringLiteral("524288 bytes"),
-                         QStringLiteral("262144 bytes"), Text(51)});
+                         QStringLiteral("262144 bytes"), Text(T::UntilCancelled)});
     Filecombo->setEditText(QStringLiteral("901120 bytes"));
     QCoreApplication::setApplicationName(QStringLiteral("Trackferry"));
     setWindowTitle(QStringLiteral("Trackferry ") + VersionText());
@@ -187,7 +192,7 @@ void frmTerminal::showPortState() {
         StartConnectTimer();
     } else {
         imgNotConnected->raise();
-        panel(panels::kSettings)->setText(Text(6));
+        panel(panels::kSettings)->setText(Text(T::SettingsPanel));
         StopConnectTimer();
     }
 }
@@ -223,7 +228,7 @@ void frmTerminal::tmrConnectClock_Timer() {
 }
 
 void frmTerminal::tmrStatusReset_Timer() {
-    panel(panels::kStatus)->setText(QStringLiteral("Status: "));
+    panel(panels::kStatus)->setText(Text(T::StatusPanel));
     tmrStatusReset.stop();
 }
 
@@ -297,7 +302,7 @@ bool frmTerminal::closeDown(bool askQuestions) {
             });
             if (!running || comm.OutBufferCount() == 0 || !askQuestions)
                 break;
-            const MsgResult answer = m_s.prompts.message({QStringLiteral("Data cannot be sent"),
+            const MsgResult answer = m_s.prompts.message({Text(T::DataCannotBeSent),
                                                           {},
                                                           MsgIcon::Question,
                                                           MsgButtons::AbortRetryIgnore,

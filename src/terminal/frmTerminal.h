@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <memory>
 
+enum class T : int;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -65,7 +66,7 @@ class frmTerminal final : public QMainWindow {
 
     void ApplyLanguage();
     void ApplyDesign();
-    QString Text(int n) const;
+    QString Text(T id) const;
 
     // The check mark of mnuOpen and the five send and receive controls, from the port.
     void showTransferControls(bool open);

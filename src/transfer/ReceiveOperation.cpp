@@ -7,6 +7,7 @@
 #include "serial/MSComm.h"
 #include "terminal/frmTerminal.h"
 #include "text/TextTable.h"
+#include "text/Texts.h"
 #include "transfer/TransferMath.h"
 #include "transfer/ReceiveSink.h"
 #include "transfer/frmCancelSend.h"
@@ -37,26 +38,22 @@ void Transfers::ReceiveFile() {
     case ReceiveSize::Bytes:
         break;
     case ReceiveSize::UntilCancelled:
-        m_window.Filecombo->setEditText(Text(51));
+        m_window.Filecombo->setEditText(Text(T::UntilCancelled));
         untilCancelled = true;
         break;
     case ReceiveSize::Negative:
     case ReceiveSize::TooLarge:
         // A refused size ends the command: nothing is chosen, created or reported.
         m_window.AppendToTerminal(
-            (parsed.kind == ReceiveSize::Negative ? Text(52)
-             : m_s.state.LanguageOffset == TextTable::kGerman
-                 ? QStringLiteral("Die Dateigröße ist zu groß (höchstens 2147483647 Bytes)!")
-                 : QStringLiteral("The file size is too large (at most 2147483647 bytes)!")) +
-            kCrLf);
-        m_window.Filecombo->setEditText(Text(53));
+            Text(parsed.kind == ReceiveSize::Negative ? T::PositiveSize : T::SizeTooLarge) + kCrLf);
+        m_window.Filecombo->setEditText(Text(T::TryAgain));
         return;
     }
     int cyclePosition = 0;
     do {
         if (!receiveOne(size, untilCancelled, cyclePosition))
             return;
-    } while (m_s.prompts.question(Text(86), MsgButtons::YesNo, Text(85)) == MsgResult::Yes &&
+    } while (m_s.prompts.question(Text(T::ReceiveAnother), MsgButtons::YesNo, Text(T::RepeatTitle)) == MsgResult::Yes &&
              m_s.comm.PortOpen());
 }
 
@@ -64,7 +61,7 @@ Transfers::Choice Transfers::chooseReceiveTarget(QString& path, QString& title, 
     CommonDialog& dialog = m_window.OpenLog;
     dialog.Flags = 0x80004;
     dialog.CancelError = true;
-    dialog.DialogTitle = Text(54);
+    dialog.DialogTitle = Text(T::ReceiveDialogTitle);
     dialog.Filter = kReceiveFilter;
     for (;;) {
         dialog.FileName.clear();
@@ -78,13 +75,10 @@ Transfers::Choice Transfers::chooseReceiveTarget(QString& path, QString& title, 
         // Only a regular file is replaced: a device, a FIFO, a socket or a folder of the
         // same name stays as it is. A link to a regular file is followed.
         if (!info.isFile()) {
-            m_s.prompts.warning(
-                QStringLiteral("%1 is not a regular file (a folder, a device, a pipe or a "
-                               "broken link); choose another name")
-                    .arg(path));
+            m_s.prompts.warning(Text(T::NotARegularFile).arg(path));
             return Choice::Failed;
         }
-        if (m_s.prompts.question(Text(55) + title + u'?', MsgButtons::YesNoCancel) ==
+        if (m_s.prompts.question(Text(T::ReplaceFile) + title + u'?', MsgButtons::YesNoCancel) ==
             MsgResult::Yes) {
             replace = true;
             if (info.isSymLink())
@@ -111,14 +105,14 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
         return false;
     }
     if (replace && !QFile::remove(path)) {
-        m_s.prompts.warning(QStringLiteral("Cannot delete %1: %2")
-                                .arg(path, QString::fromLocal8Bit(strerror(errno))));
+        m_s.prompts.warning(
+            Text(T::CannotDelete).arg(path, QString::fromLocal8Bit(strerror(errno))));
         return false;
     }
     setTransferControls(false);
 
     m_crc.preset();
-    ReceiveSink sink(m_crc);
+    ReceiveSink sink(m_crc, m_s.state.LanguageOffset);
     if (!sink.create(path)) {
         // Nothing was received: the message is the whole report.
         m_s.prompts.warning(sink.errorString());
@@ -126,9 +120,9 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
         return !state.Ending;
     }
     state.TransferCancel = false;
-    m_status.setWindowTitle(Text(56));
-    m_status.lblOperation->setText(Text(54) + QStringLiteral(" - ") + title);
-    m_status.lblSize->setText(untilCancelled ? Text(51) : sendSizeLabel(size));
+    m_status.setWindowTitle(Text(T::Waiting));
+    m_status.lblOperation->setText(Text(T::ReceiveDialogTitle) + QStringLiteral(" - ") + title);
+    m_status.lblSize->setText(untilCancelled ? Text(T::UntilCancelled) : sendSizeLabel(size));
     m_status.setProgress(0);
     m_status.showActive();
     state.ReceiveBusy = true;
@@ -141,7 +135,7 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
         chunkLength = size;
         comm.setInputLen(int(size));
     }
-    m_window.AppendToTerminal(header(58, path));
+    m_window.AppendToTerminal(header(T::ReceivingHeader, path));
 
     // Exit or a signal may end the program while this receive waits: what the port
     // holds by then still goes into the file.
@@ -199,7 +193,7 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
             if (cyclePosition >= 100)
                 cyclePosition = 0;
             if (progressDue(false)) {
-                m_status.setWindowTitle(QStringLiteral("Transfer Status"));
+                m_status.setWindowTitle(Text(T::TransferStatus));
                 m_status.setProgress(cyclePosition);
             }
         } else if (progressDue(received == size)) {
@@ -223,12 +217,12 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     // The report.
     const qint64 length = QFileInfo(path).size();
     const bool complete = failure.isEmpty() && !untilCancelled && length == size;
-    QString report = complete ? QStringLiteral("100% ") + Text(60) + QStringLiteral("! (") +
+    QString report = complete ? QStringLiteral("100% ") + Text(T::Received) + QStringLiteral("! (") +
                                     QString::number(length) + QStringLiteral(" Bytes)")
-                              : Text(59) + QStringLiteral(" (") + QString::number(length) +
-                                    QStringLiteral(" Bytes ") + Text(60) + u')';
-    report += kCrLf + Text(61) + QStringLiteral(" = ") +
-              formatElapsed(start.secsTo(m_s.clock.now())) + Text(62) + QStringLiteral(" '") +
+                              : Text(T::TransferCancelled) + QStringLiteral(" (") + QString::number(length) +
+                                    QStringLiteral(" Bytes ") + Text(T::Received) + u')';
+    report += kCrLf + Text(T::TransferTime) + QStringLiteral(" = ") +
+              formatElapsed(start.secsTo(m_s.clock.now())) + Text(T::For) + QStringLiteral(" '") +
               path + u'\'' + kCrLf + m_crc.reportLine() + kCrLf;
     m_window.AppendToTerminal(report);
 
@@ -237,15 +231,15 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     state.TransferCancel = true;
     m_status.hide();
     if (state.DataLost)
-        m_s.prompts.message({Text(93) + kCrLf + Text(92), Text(90), MsgIcon::Warning,
+        m_s.prompts.message({Text(T::TransmissionError) + kCrLf + Text(T::ReceiveAgainAdvice), Text(T::Warning), MsgIcon::Warning,
                              MsgButtons::Ok, MsgResult::Ok});
     letEventsRun();
     QString closing = kCrLf;
     if (comm.PortOpen() && comm.InBufferCount() >= 1) {
-        m_s.prompts.message({Text(91) + QString::number(comm.InBufferCount()) +
-                                 QStringLiteral(" bytes)!") + kCrLf + Text(92),
-                             Text(90), MsgIcon::Warning, MsgButtons::Ok, MsgResult::Ok});
-        closing = leftoverHexLine(comm.Input()) + kCrLf + kCrLf;
+        m_s.prompts.message({Text(T::StillDataInBuffer) + QString::number(comm.InBufferCount()) +
+                                 QStringLiteral(" bytes)!") + kCrLf + Text(T::ReceiveAgainAdvice),
+                             Text(T::Warning), MsgIcon::Warning, MsgButtons::Ok, MsgResult::Ok});
+        closing = leftoverHexLine(comm.Input(), Text(T::LeftoverInAll)) + kCrLf + kCrLf;
     }
     m_window.AppendToTerminal(closing);
     comm.setInputLen(0);

@@ -1,6 +1,7 @@
 #include "ReceiveSink.h"
 
 #include "Crc32.h"
+#include "text/Texts.h"
 
 #include <QFile>
 #include <cerrno>
@@ -24,7 +25,7 @@ bool ReceiveSink::create(const QString& path) {
     m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
                   0666);
     if (m_fd < 0) {
-        m_error = QStringLiteral("Cannot create %1: %2").arg(path, osError(errno));
+        m_error = texts::get(T::CannotCreateFile, m_language).arg(path, osError(errno));
         return false;
     }
     return true;
@@ -48,7 +49,7 @@ bool ReceiveSink::flush() {
             continue;
         if (n <= 0) {
             m_failed = true;
-            m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, osError(n < 0 ? errno : EIO));
+            m_error = texts::get(T::CannotWriteFile, m_language).arg(m_path, osError(n < 0 ? errno : EIO));
             break;
         }
         m_crc.UpdateCrc32(m_pending.constData() + done, n);
@@ -66,7 +67,7 @@ bool ReceiveSink::close() {
     flush();
     if (::close(m_fd) != 0 && !m_failed) {
         m_failed = true;
-        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, osError(errno));
+        m_error = texts::get(T::CannotWriteFile, m_language).arg(m_path, osError(errno));
     }
     m_fd = -1;
     return !m_failed;

@@ -10,7 +10,8 @@ class Crc32;
 // (disk full, file-size limit) file, length and CRC still agree.
 class ReceiveSink {
   public:
-    explicit ReceiveSink(Crc32& crc) : m_crc(crc) {}
+    // Failures are described in the language of the offset.
+    ReceiveSink(Crc32& crc, qint32 languageOffset) : m_crc(crc), m_language(languageOffset) {}
     ~ReceiveSink() { close(); }
     ReceiveSink(const ReceiveSink&) = delete;
     ReceiveSink& operator=(const ReceiveSink&) = delete;
@@ -36,6 +37,7 @@ class ReceiveSink {
 
   private:
     Crc32& m_crc;
+    qint32 m_language;
     int m_fd = -1;
     QString m_path;
     QByteArray m_pending;

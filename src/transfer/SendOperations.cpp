@@ -7,6 +7,7 @@
 #include "serial/MSComm.h"
 #include "terminal/frmTerminal.h"
 #include "text/TextTable.h"
+#include "text/Texts.h"
 #include "transfer/TransferMath.h"
 #include "transfer/frmCancelSend.h"
 
@@ -24,7 +25,7 @@ const QString kAdfFilter = QStringLiteral("AMIGA Disk Files (*.ADF)|*.adf|All Fi
 
 Transfers::Choice Transfers::chooseFileToSend(QString& path, QString& title) {
     CommonDialog& dialog = m_window.OpenLog;
-    dialog.DialogTitle = Text(64);
+    dialog.DialogTitle = Text(T::SendDialogTitle);
     dialog.Filter = kAdfFilter;
     for (;;) {
         dialog.CancelError = true;
@@ -35,12 +36,12 @@ Transfers::Choice Transfers::chooseFileToSend(QString& path, QString& title) {
         title = dialog.FileTitle;
         const QFileInfo info(path);
         if (info.exists() && !info.isFile()) {
-            m_s.prompts.warning(QStringLiteral("%1 is not a file").arg(path));
+            m_s.prompts.warning(Text(T::NotAFile).arg(path));
             return Choice::Failed;
         }
         if (info.exists())
             return Choice::Chosen;
-        m_s.prompts.warning(path + Text(81));
+        m_s.prompts.warning(path + Text(T::NotFound));
     }
 }
 
@@ -72,9 +73,8 @@ QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
         chunk.resize(size);
         const qint64 got = file.read(chunk.data(), size);
         if (got != size)
-            return QStringLiteral("Cannot read %1: %2")
-                .arg(plan.path,
-                     got < 0 ? file.errorString() : QStringLiteral("the file got shorter"));
+            return Text(T::CannotReadFile)
+                .arg(plan.path, got < 0 ? file.errorString() : Text(T::FileGotShorter));
         position += size;
         if (!comm.Output(chunk))
             return portFailure();
@@ -99,9 +99,9 @@ QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
 }
 
 QString Transfers::sendReport(bool cancelled, const QString& path, const QDateTime& start) const {
-    const QString first = cancelled ? Text(59) : QStringLiteral("100% ") + Text(69);
-    return first + kCrLf + Text(61) + QStringLiteral(" = ") +
-           formatElapsed(start.secsTo(m_s.clock.now())) + Text(62) + QStringLiteral(" '") + path +
+    const QString first = cancelled ? Text(T::TransferCancelled) : QStringLiteral("100% ") + Text(T::Sent);
+    return first + kCrLf + Text(T::TransferTime) + QStringLiteral(" = ") +
+           formatElapsed(start.secsTo(m_s.clock.now())) + Text(T::For) + QStringLiteral(" '") + path +
            u'\'' + kCrLf + m_crc.reportLine() + kCrLf + kCrLf;
 }
 
@@ -137,24 +137,24 @@ void Transfers::SendWholeFile() {
         QString failure;
         if (!file.open(QIODevice::ReadOnly)) {
             m_s.prompts.warning(
-                QStringLiteral("Cannot open %1: %2").arg(plan.path, file.errorString()));
+                Text(T::CannotOpenFile).arg(plan.path, file.errorString()));
         } else {
             plan.end = file.size();
             m_s.state.TransferCancel = false;
-            m_status.setWindowTitle(Text(65));
-            m_status.lblOperation->setText(Text(66) + QStringLiteral(" - ") + plan.fileTitle);
+            m_status.setWindowTitle(Text(T::Sending));
+            m_status.lblOperation->setText(Text(T::TransmittingFile) + QStringLiteral(" - ") + plan.fileTitle);
             m_status.lblSize->setText(sendSizeLabel(plan.end));
             m_status.setProgress(0);
             m_status.showActive();
             start = m_s.clock.now();
-            m_window.AppendToTerminal(header(67, plan.path));
+            m_window.AppendToTerminal(header(T::SendingHeader, plan.path));
             failure = sendChunks(file, plan);
             file.close();
         }
         if (m_s.state.Ending)
             return;
         finishSend(plan, start, failure);
-        if (m_s.prompts.question(Text(84), MsgButtons::YesNo, Text(85)) != MsgResult::Yes)
+        if (m_s.prompts.question(Text(T::SendAnother), MsgButtons::YesNo, Text(T::RepeatTitle)) != MsgResult::Yes)
             return;
         if (!m_s.comm.PortOpen())
             return; // nothing more can be sent
@@ -167,7 +167,7 @@ void Transfers::SendTrackRange() {
     const qint32 first = trackValue(m_window.Starttrack->text());
     const qint32 last = trackValue(m_window.Endtrack->text());
     if (last < first) {
-        m_window.AppendToTerminal(Text(87) + kCrLf);
+        m_window.AppendToTerminal(Text(T::CheckTracks) + kCrLf);
         return;
     }
     setTransferControls(false);
@@ -182,7 +182,7 @@ void Transfers::SendTrackRange() {
     m_crc.preset();
     if (!file.open(QIODevice::ReadOnly)) {
         m_s.prompts.warning(
-            QStringLiteral("Cannot open %1: %2").arg(plan.path, file.errorString()));
+            Text(T::CannotOpenFile).arg(plan.path, file.errorString()));
         finishSend(plan, m_s.clock.now(), {});
         return;
     }
@@ -190,7 +190,7 @@ void Transfers::SendTrackRange() {
     const qint64 length = file.size();
     if (length != kAdfBytes) {
         const MsgResult answer =
-            m_s.prompts.message({Text(88) + kCrLf + Text(89), Text(90), MsgIcon::Warning,
+            m_s.prompts.message({Text(T::NotStandardAdf) + kCrLf + Text(T::Continue), Text(T::Warning), MsgIcon::Warning,
                                  MsgButtons::YesNo, MsgResult::Yes});
         if (answer != MsgResult::Yes)
             m_s.state.TransferCancel = true;
@@ -199,31 +199,23 @@ void Transfers::SendTrackRange() {
     plan.start = range.start;
     plan.end = range.end;
     if (range.cut)
-        m_window.AppendToTerminal(Text(72) + kCrLf);
+        m_window.AppendToTerminal(Text(T::TooManyTracks) + kCrLf);
     if (plan.end <= plan.start && !m_s.state.TransferCancel) {
         // Nothing of the range is in the file: say so instead of reporting a send.
-        m_window.AppendToTerminal(
-            (m_s.state.LanguageOffset == TextTable::kGerman
-                 ? QStringLiteral("Nichts zu senden: Track %1 beginnt hinter dem Ende der Datei "
-                                  "(%2 Bytes).")
-                 : QStringLiteral("Nothing to send: track %1 starts beyond the end of the file "
-                                  "(%2 Bytes)."))
-                .arg(first)
-                .arg(length) +
-            kCrLf);
+        m_window.AppendToTerminal(Text(T::NothingToSend).arg(first).arg(length) + kCrLf);
         file.close();
         setTransferControls(true);
         m_s.state.TransferCancel = true;
         return;
     }
-    m_status.setWindowTitle(Text(65));
-    m_status.lblOperation->setText(Text(66) + QStringLiteral(" - ") + plan.fileTitle);
+    m_status.setWindowTitle(Text(T::Sending));
+    m_status.lblOperation->setText(Text(T::TransmittingFile) + QStringLiteral(" - ") + plan.fileTitle);
     m_status.lblSize->setText(rangeSizeLabel(plan.end - plan.start, range.tracks));
     m_status.setProgress(0);
     m_status.showActive();
     file.seek(plan.start);
-    m_window.AppendToTerminal(header(67, plan.path));
-    m_window.AppendToTerminal(Text(70) + QString::number(first) + Text(71) + QString::number(last) +
+    m_window.AppendToTerminal(header(T::SendingHeader, plan.path));
+    m_window.AppendToTerminal(Text(T::FromTrack) + QString::number(first) + Text(T::To) + QString::number(last) +
                               kCrLf);
     const QDateTime start = m_s.clock.now();
     const QString failure = sendChunks(file, plan);

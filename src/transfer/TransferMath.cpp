@@ -62,10 +62,10 @@ QString BytesToHex(const QByteArray& bytes) {
     return out;
 }
 
-QString leftoverHexLine(const QByteArray& bytes) {
+QString leftoverHexLine(const QByteArray& bytes, const QString& inAll) {
     QString line = QStringLiteral("HEX: ") + BytesToHex(bytes.left(kLeftoverShown));
     if (bytes.size() > kLeftoverShown)
-        line += QStringLiteral("\u2026 (%1 bytes in all)").arg(bytes.size());
+        line += inAll.arg(bytes.size());
     return line;
 }
 

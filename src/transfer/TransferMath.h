@@ -42,7 +42,8 @@ QString BytesToHex(const QByteArray& bytes);
 // "HEX: " and the bytes left over after a receive; a long leftover is cut to its first
 // kLeftoverShown bytes and says how many there were.
 constexpr qsizetype kLeftoverShown = 1024;
-QString leftoverHexLine(const QByteArray& bytes);
+// inAll is the note for a cut line, with %1 for the number of bytes.
+QString leftoverHexLine(const QByteArray& bytes, const QString& inAll);
 
 // The receive size as the box states it.
 struct ReceiveSize {

@@ -6,6 +6,7 @@
 #include "settings/PortParams.h"
 #include "terminal/frmTerminal.h"
 #include "text/TextTable.h"
+#include "text/Texts.h"
 #include "transfer/TransferMath.h"
 
 #include <QAction>
@@ -16,8 +17,8 @@ using namespace transfermath;
 Transfers::Transfers(frmTerminal& window, Services& services, frmCancelSend& status)
     : m_window(window), m_s(services), m_status(status) {}
 
-QString Transfers::Text(int n) const {
-    return TextTable::text(m_s.state.LanguageOffset, n);
+QString Transfers::Text(T id) const {
+    return texts::get(id, m_s.state.LanguageOffset);
 }
 
 void Transfers::setTransferControls(bool enabled) {
@@ -34,15 +35,15 @@ void Transfers::setTransferControls(bool enabled) {
     m_running = !enabled;
 }
 
-QString Transfers::header(int verbText, const QString& path) const {
+QString Transfers::header(T verbText, const QString& path) const {
     return dateTimeLine(m_s.clock.now()) + kCrLf + Text(verbText) + u'\'' + path +
-           QStringLiteral("' ") + Text(68) + m_s.comm.Settings() + u' ' +
+           QStringLiteral("' ") + Text(T::At) + m_s.comm.Settings() + u' ' +
            portparams::flowName(m_s.state.LanguageOffset, m_s.comm.Handshaking()) + kCrLf;
 }
 
 QString Transfers::portFailure() const {
     const QString why = m_s.comm.errorString();
-    return why.isEmpty() ? QStringLiteral("The port was closed") : why;
+    return why.isEmpty() ? Text(T::PortWasClosed) : why;
 }
 
 bool Transfers::progressDue(bool last) {

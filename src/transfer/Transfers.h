@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QString>
 
+enum class T : int;
 class QFile;
 class ReceiveSink;
 class frmCancelSend;
@@ -48,8 +49,8 @@ class Transfers {
     Choice chooseReceiveTarget(QString& path, QString& title, bool& replace);
     // One receive of `size` bytes (or until cancelled); false when the program ends.
     bool receiveOne(qint64 size, bool untilCancelled, int& cyclePosition);
-    QString header(int verbText, const QString& path) const;
-    QString Text(int n) const;
+    QString header(T verbText, const QString& path) const;
+    QString Text(T id) const;
     // What the port said when it went away during a transfer.
     QString portFailure() const;
     // Waits until the send queue holds at most upTo bytes (or the send is cancelled).

@@ -4,6 +4,7 @@
 #include "common/Twips.h"
 #include "resources/Icons.h"
 #include "text/TextTable.h"
+#include "text/Texts.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -19,7 +20,7 @@ frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       m_state(state) {
     setObjectName(QStringLiteral("frmCancelSend"));
-    setWindowTitle(QStringLiteral("Transfer Status"));
+    setWindowTitle(texts::get(T::TransferStatus, m_state.LanguageOffset));
     setWindowIcon(icons::appIcon());
     setModal(false);
     setFixedSize(px(3630), px(1695) - 20);
@@ -37,7 +38,6 @@ frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
     prgTransfer->setObjectName(QStringLiteral("prgTransfer"));
     prgTransfer->setGeometry(px(668), px(840) - 6, px(2295), px(255));
     prgTransfer->setRange(0, 100);
-    prgTransfer->setAccessibleName(QStringLiteral("Progress"));
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(px(1289), px(1200) - 12, px(1052), px(372));
@@ -49,7 +49,7 @@ frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
 }
 
 QString frmCancelSend::progressTitle(int percent) {
-    return QStringLiteral("Transfer Status  ") + QStringLiteral("%1").arg(percent, 4) + u'%';
+    return texts::get(T::TransferStatus, 0) + QStringLiteral("  %1%").arg(percent, 4);
 }
 
 void frmCancelSend::centreOnScreen() {
@@ -70,8 +70,9 @@ void frmCancelSend::showActive() {
 }
 
 void frmCancelSend::relabel() {
-    cmdCancel->setText(TextTable::text(m_state.LanguageOffset, 50));
-    lblSize->setToolTip(TextTable::text(m_state.LanguageOffset, 78));
+    cmdCancel->setText(texts::get(T::Cancel, m_state.LanguageOffset));
+    lblSize->setToolTip(texts::get(T::FileSizeTip, m_state.LanguageOffset));
+    prgTransfer->setAccessibleName(texts::get(T::ProgressName, m_state.LanguageOffset));
     const double factor = m_design.fit();
     setFixedWidth(int(std::ceil(m_designedWidth * factor)));
 }

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(hex.mid(i * 3, 2).toUInt(&ok, 16) == static_cast<unsigned char>(bytes[i]));
         FUZZ_CHECK(ok && hex[i * 3 + 2] == u' ');
     }
-    const QString line = transfermath::leftoverHexLine(bytes);
+    const QString line =
+        transfermath::leftoverHexLine(bytes, QStringLiteral("\u2026 (%1 bytes in all)"));
     FUZZ_CHECK(line.startsWith(QStringLiteral("HEX: ")));
     const qsizetype shown = qMin(bytes.size(), transfermath::kLeftoverShown);
     FUZZ_CHECK(line.mid(5, shown * 3) == hex.left(shown * 3));

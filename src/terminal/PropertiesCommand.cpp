@@ -5,6 +5,7 @@
 #include "settings/PortParams.h"
 #include "settings/frmProperties.h"
 #include "terminal/frmTerminal.h"
+#include "text/Texts.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -25,7 +26,7 @@ void frmTerminal::mnuProperties_Click() {
         const QString size = Filecombo->currentText();
         if (Filecombo->count() > 3)
             Filecombo->removeItem(3);
-        Filecombo->addItem(Text(51));
+        Filecombo->addItem(Text(T::UntilCancelled));
         Filecombo->setEditText(size);
     }
     if (m_s.state.DesignName != design)

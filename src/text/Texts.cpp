@@ -1,0 +1,225 @@
+#include "Texts.h"
+
+#include "TextTable.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace texts {
+namespace {
+struct Own {
+    T id;
+    QString english;
+    QString german; // empty: the same wording in both languages
+};
+
+const QHash<T, Own>& ownTexts() {
+    static const QHash<T, Own> table = [] {
+        const Own entries[] = {
+            // Wordings the Parts fix for every language.
+            {T::StatusPanel, u"Status: "_s, {}},
+            {T::StatusPanelCaption, u"Status:"_s, {}},
+            {T::SettingsPanelCaption, u"Settings:"_s, {}},
+            {T::TransferStatus, u"Transfer Status"_s, {}},
+            {T::DataCannotBeSent, u"Data cannot be sent"_s, {}},
+            {T::MenuExit, u"E&xit"_s, {}},
+            {T::MenuLineDiagnostics, u"&MSComm"_s, {}},
+            {T::MenuInputLen, u"&InputLen..."_s, {}},
+            {T::MenuRThreshold, u"&RThreshold..."_s, {}},
+            {T::MenuSThreshold, u"&SThreshold..."_s, {}},
+            {T::MenuParityReplace, u"P&arityReplace..."_s, {}},
+            {T::MenuDtrEnable, u"&DTREnable"_s, {}},
+            {T::MenuCdHolding, u"&CDHolding..."_s, {}},
+            {T::MenuCtsHolding, u"CTSH&olding..."_s, {}},
+            {T::MenuDsrHolding, u"DSRHo&lding..."_s, {}},
+            {T::PortLabel, u"Port:"_s, {}},
+            {T::BaudrateFrame, u"&Baudrate"_s, {}},
+            {T::EchoFrame, u"&Echo"_s, {}},
+            {T::Ok, u"&OK"_s, {}},
+            {T::StopBitsLabel, u"Stop Bits:"_s, {}},
+            {T::DesignFrame, u"&Design"_s, {}},
+            {T::FlowXonXoff, u"Xon/Xoff"_s, {}},
+            {T::FlowRtsCts, u"RTS/CTS"_s, {}},
+            {T::FlowXonRts, u"Xon/RTS"_s, {}},
+            {T::EventCts, u"Change in CTS Detected"_s, {}},
+            {T::EventDsr, u"Change in DSR Detected"_s, {}},
+            {T::EventCd, u"Change in CD Detected"_s, {}},
+            {T::EventRing, u"The Phone is Ringing"_s, {}},
+            {T::EventEof, u"End of File Detected"_s, {}},
+            {T::ErrorBreak, u"Break Received"_s, {}},
+            {T::ErrorCtsTimeout, u"CTS Timeout"_s, {}},
+            {T::ErrorDsrTimeout, u"DSR Timeout"_s, {}},
+            {T::ErrorFrame, u"Framing Error"_s, {}},
+            {T::ErrorOverrun, u"Overrun Error"_s, {}},
+            {T::ErrorCdTimeout, u"Carrier Detect Timeout"_s, {}},
+            {T::ErrorRxOver, u"Receive Buffer Overflow"_s, {}},
+            {T::ErrorRxParity, u"Parity Error"_s, {}},
+            {T::ErrorTxFull, u"Transmit Buffer Full"_s, {}},
+            {T::ErrorDcb, u"Error retrieving DCB"_s, {}},
+            {T::ErrorUnknown, u"Unknown error or event"_s, {}},
+
+            // Names a screen reader speaks.
+            {T::PortOpenName, u"Port open"_s, u"Schnittstelle geöffnet"_s},
+            {T::PortClosedName, u"Port closed"_s, u"Schnittstelle geschlossen"_s},
+            {T::StartTrackName, u"Start Track"_s, {}},
+            {T::EndTrackName, u"End Track"_s, {}},
+            {T::ReceiveSizeName, u"Receive size"_s, u"Empfangsgröße"_s},
+            {T::TerminalName, u"Terminal"_s, u"Terminalfenster"_s},
+            {T::BaudrateName, u"Baudrate"_s, u"Baudrate (Bit/s)"_s},
+            {T::LanguageName, u"Language"_s, u"Sprache"_s},
+            {T::DesignName, u"Design"_s, u"Farbschema"_s},
+            {T::DeviceName, u"Device"_s, u"Gerät"_s},
+            {T::ProgressName, u"Progress"_s, u"Fortschritt"_s},
+            {T::DeviceLabel, u"De&vice:"_s, u"&Gerät:"_s},
+
+            // The port.
+            {T::PortNotOpen, u"The port is not open"_s, u"Die Schnittstelle ist nicht geöffnet"_s},
+            {T::PortOpenCloseFirst, u"The port is open: close it first"_s,
+             u"Die Schnittstelle ist geöffnet: zuerst schließen"_s},
+            {T::PortAlreadyOpen, u"The port is already open"_s,
+             u"Die Schnittstelle ist bereits geöffnet"_s},
+            {T::InvalidPortNumber, u"Invalid port number %1: choose a port from 1 to 16"_s,
+             u"Ungültige Schnittstellennummer %1: eine Schnittstelle von 1 bis 16 wählen"_s},
+            {T::InvalidFlowControl,
+             u"Invalid flow control %1: use 0 (none), 1 (Xon/Xoff), 2 (RTS/CTS) or 3 (Xon/RTS)"_s,
+             u"Ungültiges Handshaking %1: 0 (keines), 1 (Xon/Xoff), 2 (RTS/CTS) oder 3 (Xon/RTS) "
+             u"verwenden"_s},
+            {T::InputLenNegative, u"InputLen cannot be negative"_s,
+             u"InputLen darf nicht negativ sein"_s},
+            {T::InputModeInvalid, u"InputMode must be 0 (text) or 1 (binary)"_s,
+             u"InputMode muss 0 (Text) oder 1 (binär) sein"_s},
+            {T::RThresholdNegative, u"RThreshold cannot be negative"_s,
+             u"RThreshold darf nicht negativ sein"_s},
+            {T::SThresholdNegative, u"SThreshold cannot be negative"_s,
+             u"SThreshold darf nicht negativ sein"_s},
+            {T::ParityReplaceInvalid, u"ParityReplace takes a single Latin-1 character"_s,
+             u"ParityReplace nimmt ein einzelnes Latin-1-Zeichen"_s},
+            {T::NoModemLines, u"This device has no modem status lines"_s,
+             u"Dieses Gerät hat keine Modem-Statusleitungen"_s},
+            {T::OutBufferCountDiscard, u"OutBufferCount can only be set to 0 (discard)"_s,
+             u"OutBufferCount kann nur auf 0 (verwerfen) gesetzt werden"_s},
+            {T::ReadError, u"Read error"_s, u"Lesefehler"_s},
+            {T::WriteError, u"Write error"_s, u"Schreibfehler"_s},
+            {T::FailureOnDevice, u"%1 on %2: %3"_s, u"%1 an %2: %3"_s},
+            {T::DeviceHungUp, u"The device %1 hung up (unplugged or closed)"_s,
+             u"Das Gerät %1 hat aufgelegt (abgezogen oder geschlossen)"_s},
+            {T::NoSuchDevice, u"No such device: %1"_s, u"Gerät nicht gefunden: %1"_s},
+            {T::PermissionDenied,
+             u"Permission denied: %1 (add your user to the group dialout, then log in again)"_s,
+             u"Zugriff verweigert: %1 (den Benutzer in die Gruppe dialout aufnehmen und neu "
+             u"anmelden)"_s},
+            {T::PortBusy, u"Port in use: %1 is busy"_s, u"Schnittstelle belegt: %1 ist in Gebrauch"_s},
+            {T::PortLocked, u"Port in use: %1 is open in another program"_s,
+             u"Schnittstelle belegt: %1 ist in einem anderen Programm geöffnet"_s},
+            {T::CannotOpenDevice, u"Cannot open %1: %2"_s, u"%1 kann nicht geöffnet werden: %2"_s},
+            {T::NotASerialDevice, u"Not a serial device: %1"_s, u"Keine serielle Schnittstelle: %1"_s},
+            {T::CannotReadPortSettings, u"Cannot read the port's settings: %1"_s,
+             u"Die Einstellungen der Schnittstelle können nicht gelesen werden: %1"_s},
+            {T::PortRefusedSettings, u"The port refused the settings %1: %2"_s,
+             u"Die Schnittstelle lehnt die Einstellungen %1 ab: %2"_s},
+            {T::InvalidSettings,
+             u"Invalid port settings \"%1\": expected speed, parity, data bits and stop bits "
+             u"separated by commas, such as %2"_s,
+             u"Ungültige Einstellungen \"%1\": erwartet werden Geschwindigkeit, Parität, Datenbits "
+             u"und Stoppbits, durch Kommas getrennt, etwa %2"_s},
+            {T::InvalidSpeed,
+             u"Invalid speed \"%1\": give the bit rate as a whole number, such as 9600 or 115200"_s,
+             u"Ungültige Geschwindigkeit \"%1\": die Bitrate als ganze Zahl angeben, etwa 9600 "
+             u"oder 115200"_s},
+            {T::ParityMissing,
+             u"The parity is missing from \"%1\": choose Even, Odd, None, Mark or Space"_s,
+             u"In \"%1\" fehlt die Parität: Even, Odd, None, Mark oder Space wählen"_s},
+            {T::InvalidParity, u"Invalid parity \"%1\": use E, O, N, M or S"_s,
+             u"Ungültige Parität \"%1\": E, O, N, M oder S verwenden"_s},
+            {T::DataBits4Unsupported,
+             u"4 data bits are not supported by the serial ports of this system: choose 5, 6, 7 "
+             u"or 8"_s,
+             u"4 Datenbits können die seriellen Schnittstellen dieses Systems nicht: 5, 6, 7 "
+             u"oder 8 wählen"_s},
+            {T::InvalidDataBits, u"Invalid number of data bits \"%1\": choose 5, 6, 7 or 8"_s,
+             u"Ungültige Zahl von Datenbits \"%1\": 5, 6, 7 oder 8 wählen"_s},
+            {T::StopBits15Unsupported,
+             u"1.5 stop bits are only possible with 5 data bits on this system: choose 1 or 2 "
+             u"stop bits"_s,
+             u"1,5 Stoppbits sind auf diesem System nur mit 5 Datenbits möglich: 1 oder 2 "
+             u"Stoppbits wählen"_s},
+            {T::InvalidStopBits, u"Invalid number of stop bits \"%1\": choose 1, 1.5 or 2"_s,
+             u"Ungültige Zahl von Stoppbits \"%1\": 1, 1.5 oder 2 wählen"_s},
+
+            // Settings.
+            {T::StoredValueNotNumber, u"The stored %1 value \"%2\" is not a whole number in range"_s,
+             u"Der gespeicherte Wert %1 \"%2\" ist keine ganze Zahl im gültigen Bereich"_s},
+            {T::SettingsFileNotRegular,
+             u"%1 is not a regular file; Trackferry starts with its default settings and cannot "
+             u"save them"_s,
+             u"%1 ist keine gewöhnliche Datei; Trackferry startet mit den Standardeinstellungen "
+             u"und kann sie nicht speichern"_s},
+            {T::CannotSaveSettings,
+             u"Cannot save the settings in %1 (check that the folder exists, is a folder and can "
+             u"be written)"_s,
+             u"Die Einstellungen können nicht in %1 gespeichert werden (prüfen, ob der Ordner "
+             u"existiert, ein Ordner ist und beschrieben werden kann)"_s},
+            {T::CannotSaveSettingsBecause, u"Cannot save the settings: %1"_s,
+             u"Die Einstellungen können nicht gespeichert werden: %1"_s},
+
+            // Files and transfers.
+            {T::NoLogOpen, u"No log file is open"_s, u"Keine Log Datei geöffnet"_s},
+            {T::CannotDelete, u"Cannot delete %1: %2"_s, u"%1 kann nicht gelöscht werden: %2"_s},
+            {T::CannotOpenFile, u"Cannot open %1: %2"_s, u"%1 kann nicht geöffnet werden: %2"_s},
+            {T::CannotReadFile, u"Cannot read %1: %2"_s, u"%1 kann nicht gelesen werden: %2"_s},
+            {T::FileGotShorter, u"the file got shorter"_s, u"die Datei ist kürzer geworden"_s},
+            {T::CannotCreateFile, u"Cannot create %1: %2"_s,
+             u"%1 kann nicht angelegt werden: %2"_s},
+            {T::CannotWriteFile, u"Cannot write %1: %2"_s, u"%1 kann nicht geschrieben werden: %2"_s},
+            {T::NotAFile, u"%1 is not a file"_s, u"%1 ist keine Datei"_s},
+            {T::NotARegularFile,
+             u"%1 is not a regular file (a folder, a device, a pipe or a broken link); choose "
+             u"another name"_s,
+             u"%1 ist keine gewöhnliche Datei (ein Ordner, ein Gerät, eine Pipe oder ein "
+             u"verwaister Link); einen anderen Namen wählen"_s},
+            {T::PortWasClosed, u"The port was closed"_s, u"Die Schnittstelle wurde geschlossen"_s},
+            {T::NothingToSend,
+             u"Nothing to send: track %1 starts beyond the end of the file (%2 Bytes)."_s,
+             u"Nichts zu senden: Track %1 beginnt hinter dem Ende der Datei (%2 Bytes)."_s},
+            {T::SizeTooLarge, u"The file size is too large (at most 2147483647 bytes)!"_s,
+             u"Die Dateigröße ist zu groß (höchstens 2147483647 Bytes)!"_s},
+            {T::LeftoverInAll, u"\u2026 (%1 bytes in all)"_s, u"\u2026 (insgesamt %1 Bytes)"_s},
+        };
+        QHash<T, Own> t;
+        for (const Own& e : entries)
+            t.insert(e.id, e);
+        return t;
+    }();
+    return table;
+}
+
+constexpr int kFirstOwn = int(T::StatusPanel);
+} // namespace
+
+QString get(T id, qint32 languageOffset) {
+    if (int(id) < kFirstOwn)
+        return TextTable::text(languageOffset, int(id));
+    const Own& own = ownTexts()[id];
+    return languageOffset == TextTable::kGerman && !own.german.isEmpty() ? own.german
+                                                                          : own.english;
+}
+
+QList<T> all() {
+    QList<T> ids;
+    for (int n = 1; n < 100; ++n) {
+        if (TextTable::entry(n))
+            ids << T(n);
+    }
+    for (int n = kFirstOwn; n <= int(T::LeftoverInAll); ++n)
+        ids << T(n);
+    return ids;
+}
+
+bool sameInBothLanguages(T id) {
+    if (int(id) < kFirstOwn)
+        return TextTable::entry(int(id)) == TextTable::entry(int(id) + TextTable::kGerman);
+    return ownTexts()[id].german.isEmpty();
+}
+
+} // namespace texts
