@@ -9,7 +9,7 @@
 #include "settings/PortPaths.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
-#include "terminal/frmTerminal.h"
+#include "settings/PortIndicators.h"
 #include "text/TextTable.h"
 #include "text/Texts.h"
 
@@ -37,10 +37,10 @@ template <typename W> W* place(W* w, int left, int top, int width, int height) {
 }
 } // namespace
 
-frmProperties::frmProperties(Services& services, frmTerminal& terminal)
-    : QDialog(&terminal, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+frmProperties::frmProperties(Services& services, PortIndicators& indicators, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                              Qt::WindowCloseButtonHint),
-      m_s(services), m_terminal(terminal) {
+      m_s(services), m_indicators(indicators) {
     setObjectName(QStringLiteral("frmProperties"));
     setWindowIcon(icons::appIcon());
     build();
@@ -302,7 +302,7 @@ bool frmProperties::applyPortChange() {
         failed = !comm.setCommPort(newPort);
     if (!failed && wasOpen) {
         failed = !comm.setPortOpen(true);
-        m_terminal.showTransferControls(comm.PortOpen());
+        m_indicators.showTransferControls(comm.PortOpen());
     }
     if (!failed)
         return true;
@@ -315,7 +315,7 @@ bool frmProperties::applyPortChange() {
     m_s.prompts.warning(comm.errorString());
     if (comm.CommPort() != oldPort)
         comm.setCommPort(oldPort);
-    m_terminal.showClosedPicture();
+    m_indicators.showClosedPicture();
     return false;
 }
 

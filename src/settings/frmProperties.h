@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class frmTerminal;
+class PortIndicators;
 
 // The Properties dialog: port, framing, flow control, echo, opening at start-up,
 // language and colour design. OK applies the port values to the component, takes
@@ -23,7 +23,7 @@ class frmTerminal;
 class frmProperties final : public QDialog {
     Q_OBJECT
   public:
-    frmProperties(Services& services, frmTerminal& terminal);
+    frmProperties(Services& services, PortIndicators& indicators, QWidget* parent = nullptr);
 
     void ApplyDialogLanguage(qint32 offset);
     void LoadPropertySettings();
@@ -71,7 +71,7 @@ class frmProperties final : public QDialog {
     bool applyPortChange();
 
     Services& m_s;
-    frmTerminal& m_terminal;
+    PortIndicators& m_indicators;
     // Device paths the user chose for port numbers, stored on OK.
     QMap<int, QString> m_pendingPaths;
     bool m_loadingDevice = false;

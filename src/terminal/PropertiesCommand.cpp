@@ -14,7 +14,7 @@ void frmTerminal::mnuProperties_Click() {
     const qint32 language = m_s.state.LanguageOffset;
     const QString design = m_s.state.DesignName;
     {
-        frmProperties dialog(m_s, *this);
+        frmProperties dialog(m_s, *this, this);
         dialog.exec();
     }
     if (m_s.comm.PortOpen())

@@ -174,6 +174,34 @@ void frmTerminal::showTransferControls(bool open) {
     toolButton(QStringLiteral("SendFile"))->setEnabled(open);
 }
 
+void frmTerminal::setTransferControls(bool enabled) {
+    // While a transfer runs nothing may start another one or change the port under it;
+    // afterwards the send and receive controls follow the port again.
+    const bool portOpen = m_s.comm.PortOpen();
+    toolButton(QStringLiteral("Properties"))->setEnabled(enabled);
+    mnuProperties->setEnabled(enabled);
+    for (QAction* a : {toolButton(QStringLiteral("SendFile")), mnuSendFile, mnuReceiveFile})
+        a->setEnabled(enabled && portOpen);
+    Send->setEnabled(enabled && portOpen);
+    Receive->setEnabled(enabled && portOpen);
+}
+
+QString frmTerminal::receiveSizeText() const {
+    return Filecombo->currentText();
+}
+
+void frmTerminal::setReceiveSizeText(const QString& text) {
+    Filecombo->setEditText(text);
+}
+
+QString frmTerminal::firstTrackText() const {
+    return Starttrack->text();
+}
+
+QString frmTerminal::lastTrackText() const {
+    return Endtrack->text();
+}
+
 void frmTerminal::showClosedPicture() {
     imgNotConnected->raise();
 }

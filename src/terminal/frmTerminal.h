@@ -3,7 +3,9 @@
 #include "common/CaptionFit.h"
 #include "common/CommonDialog.h"
 #include "common/Services.h"
+#include "settings/PortIndicators.h"
 #include "terminal/LogFile.h"
+#include "transfer/TransferHost.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -34,7 +36,7 @@ inline const QString kConnectTime = QStringLiteral("ConnectTime");
 
 // The main window: every command is one of its menu items, toolbar buttons or
 // buttons. Controls carry the names the rest of the program and the tests use.
-class frmTerminal final : public QMainWindow {
+class frmTerminal final : public QMainWindow, public TransferHost, public PortIndicators {
     Q_OBJECT
   public:
     explicit frmTerminal(Services services, QWidget* parent = nullptr);
@@ -61,7 +63,7 @@ class frmTerminal final : public QMainWindow {
     // The terminal.
     void MSComm1_OnComm();
     void handleCommEvent(int code);
-    void AppendToTerminal(const QString& text);
+    void AppendToTerminal(const QString& text) override;
     void txtTerm_KeyPress(QChar code);
 
     void ApplyLanguage();
@@ -69,8 +71,16 @@ class frmTerminal final : public QMainWindow {
     QString Text(T id) const;
 
     // The check mark of mnuOpen and the five send and receive controls, from the port.
-    void showTransferControls(bool open);
-    void showClosedPicture();
+    void showTransferControls(bool open) override;
+    void showClosedPicture() override;
+
+    // What the transfers use of the window.
+    void setTransferControls(bool enabled) override;
+    CommonDialog& fileDialog() override { return OpenLog; }
+    QString receiveSizeText() const override;
+    void setReceiveSizeText(const QString& text) override;
+    QString firstTrackText() const override;
+    QString lastTrackText() const override;
 
     QLabel* panel(const QString& key) const;
     QAction* toolButton(const QString& key) const;

@@ -2,17 +2,18 @@
 #include "Transfers.h"
 
 #include "common/Clock.h"
+#include "common/CommonDialog.h"
 #include "common/ProgramState.h"
+#include "common/Services.h"
 #include "common/Prompts.h"
 #include "serial/MSComm.h"
-#include "terminal/frmTerminal.h"
+#include "transfer/TransferHost.h"
 #include "text/TextTable.h"
 #include "text/Texts.h"
 #include "transfer/TransferMath.h"
 #include "transfer/ReceiveSink.h"
 #include "transfer/frmCancelSend.h"
 
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -31,14 +32,14 @@ const QString kReceiveFilter = QStringLiteral(
 void Transfers::ReceiveFile() {
     if (m_running)
         return;
-    const ReceiveSize parsed = parseReceiveSize(m_window.Filecombo->currentText());
+    const ReceiveSize parsed = parseReceiveSize(m_window.receiveSizeText());
     qint64 size = parsed.bytes;
     bool untilCancelled = false;
     switch (parsed.kind) {
     case ReceiveSize::Bytes:
         break;
     case ReceiveSize::UntilCancelled:
-        m_window.Filecombo->setEditText(Text(T::UntilCancelled));
+        m_window.setReceiveSizeText(Text(T::UntilCancelled));
         untilCancelled = true;
         break;
     case ReceiveSize::Negative:
@@ -46,7 +47,7 @@ void Transfers::ReceiveFile() {
         // A refused size ends the command: nothing is chosen, created or reported.
         m_window.AppendToTerminal(
             Text(parsed.kind == ReceiveSize::Negative ? T::PositiveSize : T::SizeTooLarge) + kCrLf);
-        m_window.Filecombo->setEditText(Text(T::TryAgain));
+        m_window.setReceiveSizeText(Text(T::TryAgain));
         return;
     }
     int cyclePosition = 0;
@@ -58,7 +59,7 @@ void Transfers::ReceiveFile() {
 }
 
 Transfers::Choice Transfers::chooseReceiveTarget(QString& path, QString& title, bool& replace) {
-    CommonDialog& dialog = m_window.OpenLog;
+    CommonDialog& dialog = m_window.fileDialog();
     dialog.Flags = 0x80004;
     dialog.CancelError = true;
     dialog.DialogTitle = Text(T::ReceiveDialogTitle);

@@ -2,10 +2,12 @@
 #include "Transfers.h"
 
 #include "common/Clock.h"
+#include "common/CommonDialog.h"
 #include "common/ProgramState.h"
+#include "common/Services.h"
 #include "common/Prompts.h"
 #include "serial/MSComm.h"
-#include "terminal/frmTerminal.h"
+#include "transfer/TransferHost.h"
 #include "text/TextTable.h"
 #include "text/Texts.h"
 #include "transfer/TransferMath.h"
@@ -14,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 
 using namespace transfermath;
 
@@ -24,7 +25,7 @@ const QString kAdfFilter = QStringLiteral("AMIGA Disk Files (*.ADF)|*.adf|All Fi
 } // namespace
 
 Transfers::Choice Transfers::chooseFileToSend(QString& path, QString& title) {
-    CommonDialog& dialog = m_window.OpenLog;
+    CommonDialog& dialog = m_window.fileDialog();
     dialog.DialogTitle = Text(T::SendDialogTitle);
     dialog.Filter = kAdfFilter;
     for (;;) {
@@ -164,8 +165,8 @@ void Transfers::SendWholeFile() {
 void Transfers::SendTrackRange() {
     if (m_running)
         return;
-    const qint32 first = trackValue(m_window.Starttrack->text());
-    const qint32 last = trackValue(m_window.Endtrack->text());
+    const qint32 first = trackValue(m_window.firstTrackText());
+    const qint32 last = trackValue(m_window.lastTrackText());
     if (last < first) {
         m_window.AppendToTerminal(Text(T::CheckTracks) + kCrLf);
         return;

@@ -2,19 +2,18 @@
 
 #include "common/Clock.h"
 #include "common/ProgramState.h"
+#include "common/Services.h"
 #include "serial/MSComm.h"
 #include "settings/PortParams.h"
-#include "terminal/frmTerminal.h"
+#include "transfer/TransferHost.h"
 #include "text/TextTable.h"
 #include "text/Texts.h"
 #include "transfer/TransferMath.h"
 
-#include <QAction>
-#include <QPushButton>
 
 using namespace transfermath;
 
-Transfers::Transfers(frmTerminal& window, Services& services, frmCancelSend& status)
+Transfers::Transfers(TransferHost& window, Services& services, frmCancelSend& status)
     : m_window(window), m_s(services), m_status(status) {}
 
 QString Transfers::Text(T id) const {
@@ -22,16 +21,7 @@ QString Transfers::Text(T id) const {
 }
 
 void Transfers::setTransferControls(bool enabled) {
-    // While a transfer runs nothing may start another one or change the port under it;
-    // afterwards the send and receive controls follow the port again.
-    const bool portOpen = m_s.comm.PortOpen();
-    m_window.toolButton(QStringLiteral("Properties"))->setEnabled(enabled);
-    m_window.mnuProperties->setEnabled(enabled);
-    for (QAction* a : {m_window.toolButton(QStringLiteral("SendFile")), m_window.mnuSendFile,
-                       m_window.mnuReceiveFile})
-        a->setEnabled(enabled && portOpen);
-    m_window.Send->setEnabled(enabled && portOpen);
-    m_window.Receive->setEnabled(enabled && portOpen);
+    m_window.setTransferControls(enabled);
     m_running = !enabled;
 }
 

@@ -10,7 +10,7 @@ enum class T : int;
 class QFile;
 class ReceiveSink;
 class frmCancelSend;
-class frmTerminal;
+class TransferHost;
 struct Services;
 
 // The disk-image transfers: a whole file or a range of tracks sent, a file of a
@@ -18,7 +18,7 @@ struct Services;
 // window, reports in the terminal and checks the bytes with a CRC-32.
 class Transfers {
   public:
-    Transfers(frmTerminal& window, Services& services, frmCancelSend& status);
+    Transfers(TransferHost& window, Services& services, frmCancelSend& status);
 
     void SendWholeFile();
     void SendTrackRange();
@@ -59,7 +59,7 @@ class Transfers {
     // always for the last ones of a transfer.
     bool progressDue(bool last);
 
-    frmTerminal& m_window;
+    TransferHost& m_window;
     Services& m_s;
     frmCancelSend& m_status;
     Crc32 m_crc;
