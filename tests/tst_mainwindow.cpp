@@ -119,6 +119,21 @@ class TestMainWindow : public QObject {
         QVERIFY(w.windowTitle().startsWith(QStringLiteral("Trackferry  V")));
     }
 
+    // With German chosen, the port's own refusal speaks German too.
+    void germanMessageForAPortThatCannotOpen() {
+        WindowFixture f;
+        f.mapPort(1, QStringLiteral("/dev/trackferry-no-such-port"));
+        f.set("Auto", "True");
+        f.set("Language", "100");
+        frmTerminal& w = f.start();
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QCOMPARE(f.prompts.asked.first().request.text,
+                 QStringLiteral("Gerät nicht gefunden: /dev/trackferry-no-such-port"));
+        w.portToggle(); // and again, from the lamp
+        QCOMPARE(f.prompts.asked.last().request.text,
+                 QStringLiteral("Gerät nicht gefunden: /dev/trackferry-no-such-port"));
+    }
+
     void autoOpenWithStoredValues() {
         PtyPair pty;
         WindowFixture f;

@@ -344,6 +344,41 @@ class TestSend : public QObject {
         QCOMPARE(w.Endtrack->text(), QStringLiteral("3"));
     }
 
+    // A German user gets the send's own messages in German.
+    void germanMessages_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("range beyond the file")
+            << "range" << "Nichts zu senden: Track 90 beginnt hinter dem Ende der Datei";
+        QTest::newRow("a folder chosen") << "folder"
+                                         << " ist keine Datei";
+        QTest::newRow("file not found") << "missing"
+                                        << " nicht gefunden";
+    }
+    void germanMessages() {
+        QFETCH(QString, what);
+        QFETCH(QString, expected);
+        TransferFixture f;
+        f.set(QStringLiteral("Language"), QStringLiteral("100"));
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        QString source = f.file(QStringLiteral("image.adf"));
+        writeWholeFile(source, testImage(901120, 11));
+        if (what == u"folder")
+            source = f.dir.path();
+        else if (what == u"missing")
+            source = f.file(QStringLiteral("missing.adf"));
+        w.Checktrack->setChecked(what == u"range");
+        w.Starttrack->setText(QStringLiteral("90"));
+        w.Endtrack->setText(QStringLiteral("95"));
+        f.prompts.files.push_back({false, source});
+        f.prompts.files.push_back({true, {}});
+        w.Send->click();
+        const QString shown = f.terminal() + f.prompts.messageTexts().join(u'|');
+        QVERIFY2(shown.contains(expected), qPrintable(shown));
+        QCOMPARE(pty.readAvailable(50), QByteArray());
+    }
+
     void rangeBeyondTheFile() {
         TransferFixture f;
         PtyPair pty;

@@ -1,4 +1,7 @@
 #include "text/TextTable.h"
+#include "text/Texts.h"
+
+#include <QFile>
 
 #include <QtTest>
 
@@ -40,6 +43,51 @@ class TestTextTable : public QObject {
         QFETCH(int, number);
         QFETCH(QString, text);
         QCOMPARE(TextTable::entry(number).value_or(QString()), text);
+    }
+
+    // The numbered texts, word for word, blank for blank, against the reference table
+    // kept beside the tests (text 76's wording is the program's own).
+    void numberedTextsMatchTheReference() {
+        QFile reference(QStringLiteral(TEXTS_REFERENCE));
+        QVERIFY(reference.open(QIODevice::ReadOnly));
+        QList<int> listed;
+        for (const QByteArray& line : reference.readAll().split('\n')) {
+            if (line.isEmpty() || line.startsWith('#'))
+                continue;
+            const QList<QByteArray> f = line.split('\t');
+            QCOMPARE(f.size(), 3);
+            const int n = f[0].toInt();
+            listed << n;
+            QCOMPARE(TextTable::entry(n).value_or(QString()), QString::fromUtf8(f[1]));
+            QCOMPARE(TextTable::entry(n + 100).value_or(QString()), QString::fromUtf8(f[2]));
+        }
+        QCOMPARE(listed.size(), 83);
+        for (int n = 1; n <= 93; ++n)
+            QCOMPARE(TextTable::entry(n).has_value(), listed.contains(n) || n == 76);
+        QVERIFY(!TextTable::entry(76).value_or(QString()).isEmpty());
+        QVERIFY(TextTable::entry(76) != TextTable::entry(176));
+    }
+
+    // Every text by name exists in both languages, and differs between them unless one
+    // wording is fixed for both.
+    void everyNamedText_data() {
+        QTest::addColumn<int>("id");
+        for (T id : texts::all())
+            QTest::addRow("%d", int(id)) << int(id);
+    }
+    void everyNamedText() {
+        QFETCH(int, id);
+        const QString en = texts::get(T(id), TextTable::kEnglish);
+        const QString de = texts::get(T(id), TextTable::kGerman);
+        QVERIFY(!en.isEmpty());
+        QVERIFY(!de.isEmpty());
+        QCOMPARE(en == de, texts::sameInBothLanguages(T(id)));
+        QCOMPARE(en.count(QStringLiteral("%")), de.count(QStringLiteral("%")));
+        if (id < 100) {
+            QCOMPARE(en, TextTable::text(TextTable::kEnglish, id));
+            QCOMPARE(de, TextTable::text(TextTable::kGerman, id));
+        }
+        QCOMPARE(texts::get(T(id), 7), en); // any other offset reads English
     }
 
     void offsets() {
