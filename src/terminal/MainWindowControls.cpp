@@ -310,4 +310,8 @@ void frmTerminal::labelControls(qint32 offset) {
     imgNotConnected->setAccessibleName(t(T::PortClosedName));
     txtTerm->setAccessibleName(t(T::TerminalName));
     m_transferStrip.fit();
+    // A strip widened for longer captions still fits in the window.
+    const int stripRight = qMax(fraSend->geometry().right(), fraReceive->geometry().right());
+    if (width() < stripRight + px(120))
+        resize(stripRight + px(120), height());
 }
