@@ -17,8 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QProcess>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -443,8 +443,9 @@ FloodFigures flood(const char* self, qsizetype bytes) {
     }
     if (runs.empty())
         return {};
-    std::sort(runs.begin(), runs.end(),
-              [](const FloodFigures& a, const FloodFigures& b) { return a.cpuSeconds < b.cpuSeconds; });
+    std::sort(runs.begin(), runs.end(), [](const FloodFigures& a, const FloodFigures& b) {
+        return a.cpuSeconds < b.cpuSeconds;
+    });
     return runs[runs.size() / 2];
 }
 } // namespace
@@ -495,8 +496,7 @@ int main(int argc, char* argv[]) {
                                          QStringLiteral("115200,n,8,1"));
         });
         std::printf("receive:                %7.1f ms, cat %6.1f ms, ratio %5.2f  (goal <= 1.5)\n",
-                    receive * 1000,
-                    catReceive * 1000, receive / catReceive);
+                    receive * 1000, catReceive * 1000, receive / catReceive);
     }
     if (want("wait"))
         std::printf("CPU while a receive waits for data: %.2f %% of one core, median of five "

@@ -8,13 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QGroupBox>
-#include <QRadioButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QToolBar>
 #include <QtTest>
@@ -46,9 +46,8 @@ class TestMainWindow : public QObject {
             text = b->text();
             extra = 8;
         } else if (qobject_cast<const QCheckBox*>(c) || qobject_cast<const QRadioButton*>(c)) {
-            return static_cast<const QAbstractButton*>(c)->text().isEmpty()
-                       ? 0
-                       : c->sizeHint().width();
+            return static_cast<const QAbstractButton*>(c)->text().isEmpty() ? 0
+                                                                            : c->sizeHint().width();
         } else if (const auto* l = qobject_cast<const QLabel*>(c)) {
             if (l->wordWrap() || !l->pixmap().isNull())
                 return 0;

@@ -1,7 +1,7 @@
+#include "DecimalComma.h"
 #include "common/Clock.h"
 #include "common/Numbers.h"
 #include "common/Version.h"
-#include "DecimalComma.h"
 #include "transfer/TransferMath.h"
 
 #include <QtTest>

@@ -65,8 +65,8 @@ class TestRandomTransfers : public QObject {
         const QByteArray data = testImage(size, quint32(size));
         const QString source = f.file(QStringLiteral("disk.bin"));
         writeWholeFile(source, data);
-        Peer peer({QStringLiteral("receive"), QString::number(size),
-                   f.file(QStringLiteral("peer.bin"))});
+        Peer peer(
+            {QStringLiteral("receive"), QString::number(size), f.file(QStringLiteral("peer.bin"))});
         f.set(QStringLiteral("Settings"), settings);
         frmTerminal& w = f.openOn(peer.ptyPath());
         f.prompts.files.push_back({false, source});

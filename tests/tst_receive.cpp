@@ -51,7 +51,8 @@ class TestReceive : public QObject {
                            QStringLiteral("\r\n\r\n")));
         QCOMPARE(peer.crc(), zlibCrc(image));
         QCOMPARE(w.statusWindow()->lblSize->text(), QStringLiteral("( 901120 Bytes)"));
-        QCOMPARE(w.statusWindow()->lblOperation->text(), QStringLiteral("Receive File - disk1.adf"));
+        QCOMPARE(w.statusWindow()->lblOperation->text(),
+                 QStringLiteral("Receive File - disk1.adf"));
         QCOMPARE(w.statusWindow()->windowTitle(), frmCancelSend::progressTitle(100));
         const FileRequest& dialog = f.prompts.fileRequests.first();
         QVERIFY(dialog.save);
@@ -243,9 +244,9 @@ class TestReceive : public QObject {
         f.prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Ok};
         w.transfers().ReceiveFile();
         QCOMPARE(f.prompts.asked.size(), 1);
-        QVERIFY2(f.prompts.asked.first().request.text.contains(
-                     QStringLiteral("is not a regular file")),
-                 qPrintable(f.prompts.asked.first().request.text));
+        QVERIFY2(
+            f.prompts.asked.first().request.text.contains(QStringLiteral("is not a regular file")),
+            qPrintable(f.prompts.asked.first().request.text));
         struct stat after {};
         QCOMPARE(::lstat(native.constData(), &after), 0);
         QCOMPARE(after.st_mode, before.st_mode);
@@ -421,8 +422,7 @@ class TestReceive : public QObject {
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
         QuitSignals quitSignals;
-        QObject::connect(&quitSignals, &QuitSignals::quitRequested, &w,
-                         &frmTerminal::quitOnSignal);
+        QObject::connect(&quitSignals, &QuitSignals::quitRequested, &w, &frmTerminal::quitOnSignal);
         const QString log = f.file(QStringLiteral("session.log"));
         f.prompts.files.push_back({false, log});
         w.mnuOpenLog_Click();

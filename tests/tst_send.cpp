@@ -307,7 +307,8 @@ class TestSend : public QObject {
         f.os.stuckOutput = 1;
         w.Send->click();
         QCOMPARE(label, QStringLiteral("( 22528 Bytes,  8 Tracks)"));
-        QCOMPARE(w.statusWindow()->lblOperation->text(), QStringLiteral("Transmitting File - image.adf"));
+        QCOMPARE(w.statusWindow()->lblOperation->text(),
+                 QStringLiteral("Transmitting File - image.adf"));
     }
 
     void statusWindowCancelKeys() {
@@ -349,7 +350,8 @@ class TestSend : public QObject {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("expected");
         QTest::newRow("range beyond the file")
-            << "range" << "Nichts zu senden: Track 90 beginnt hinter dem Ende der Datei";
+            << "range"
+            << "Nichts zu senden: Track 90 beginnt hinter dem Ende der Datei";
         QTest::newRow("a folder chosen") << "folder"
                                          << " ist keine Datei";
         QTest::newRow("file not found") << "missing"

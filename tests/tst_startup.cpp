@@ -184,7 +184,8 @@ class TestStartup : public QObject {
         QVERIFY(f.store->loadProblem().contains(path));
         frmTerminal& w = f.start();
         QCOMPARE(f.prompts.asked.size(), 1);
-        QVERIFY(f.prompts.asked.first().request.text.contains(QStringLiteral("not a regular file")));
+        QVERIFY(
+            f.prompts.asked.first().request.text.contains(QStringLiteral("not a regular file")));
         QCOMPARE(f.comm->Settings(), QStringLiteral("9600,n,8,1"));
         QCOMPARE(w.Filecombo->count(), 4); // start-up went on with the defaults
         QVERIFY(!f.store->save());

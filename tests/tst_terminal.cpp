@@ -5,10 +5,10 @@
 #include "terminal/TerminalView.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QToolBar>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
+#include <QToolBar>
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>

@@ -133,15 +133,14 @@ class TestTerminalModel : public QObject {
         };
         std::mt19937 random(3);
         const QString pieces[] = {QStringLiteral("abc"), QStringLiteral("\r\n"),
-                                  QStringLiteral("\n"),   QStringLiteral("\r"),
-                                  QStringLiteral("\b"),   QString(QChar(0)),
-                                  QStringLiteral("\t"),   QString::fromLatin1("\xA0\xE4")};
+                                  QStringLiteral("\n"),  QStringLiteral("\r"),
+                                  QStringLiteral("\b"),  QString(QChar(0)),
+                                  QStringLiteral("\t"),  QString::fromLatin1("\xA0\xE4")};
         for (int step = 0; step < 600; ++step) {
             const unsigned what = random() % 20;
             if (what < 15) {
                 QString block;
-                const int count =
-                    what == 0 ? 20000 : what == 1 ? 4096 : int(random() % 40) + 1;
+                const int count = what == 0 ? 20000 : what == 1 ? 4096 : int(random() % 40) + 1;
                 while (block.size() < count)
                     block += pieces[random() % std::size(pieces)];
                 m.append(block);

@@ -32,9 +32,8 @@ QStringList CommonDialog::toQtFilters(const QString& filter) {
 }
 
 bool CommonDialog::show(bool save) {
-    const FileAnswer answer =
-        m_prompts.chooseFile({save, (Flags & kFileMustExist) != 0, DialogTitle,
-                              toQtFilters(Filter), FileName});
+    const FileAnswer answer = m_prompts.chooseFile(
+        {save, (Flags & kFileMustExist) != 0, DialogTitle, toQtFilters(Filter), FileName});
     if (answer.cancelled)
         return false;
     FileName = answer.path;

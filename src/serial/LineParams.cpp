@@ -51,8 +51,7 @@ LineParamsResult parseLineParams(const QString& settings, qint32 languageOffset)
     if (data == u"4")
         return refuse(text(T::DataBits4Unsupported));
     if (data != u"5" && data != u"6" && data != u"7" && data != u"8")
-        return refuse(
-            text(T::InvalidDataBits).arg(shortened(f[2])));
+        return refuse(text(T::InvalidDataBits).arg(shortened(f[2])));
     p.dataBits = data.toInt();
 
     const QString stop = f[3].trimmed();
@@ -66,8 +65,7 @@ LineParamsResult parseLineParams(const QString& settings, qint32 languageOffset)
             return refuse(text(T::StopBits15Unsupported));
         p.stopBits = StopBits::OnePointFive;
     } else
-        return refuse(
-            text(T::InvalidStopBits).arg(shortened(f[3])));
+        return refuse(text(T::InvalidStopBits).arg(shortened(f[3])));
     return {p, {}};
 }
 

@@ -4,13 +4,12 @@
 #include "text/Texts.h"
 
 #include <QSocketNotifier>
-#include <poll.h>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <poll.h>
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 MSComm::MSComm(SerialOs& os, PathResolver resolvePath, QObject* parent)
     : QObject(parent), m_os(os), m_resolvePath(std::move(resolvePath)) {

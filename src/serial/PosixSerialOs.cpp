@@ -117,8 +117,8 @@ bool PosixSerialOs::configure(int fd, const LineParams& p, FlowControl flow, boo
         t.c_cflag |= CRTSCTS;
 
     if (ioctl(fd, TCSETS2, &t) != 0) {
-        *error = texts::get(T::PortRefusedSettings, language())
-                     .arg(formatLineParams(p), osText(errno));
+        *error =
+            texts::get(T::PortRefusedSettings, language()).arg(formatLineParams(p), osText(errno));
         return false;
     }
     return true;

@@ -2,8 +2,8 @@
 
 #include "SettingsStore.h"
 #include "common/Numbers.h"
-#include "common/Shorten.h"
 #include "common/ProgramState.h"
+#include "common/Shorten.h"
 #include "serial/MSComm.h"
 #include "text/TextTable.h"
 #include "text/Texts.h"

@@ -5,11 +5,11 @@
 #include "common/Twips.h"
 #include "resources/Icons.h"
 #include "serial/MSComm.h"
+#include "settings/PortIndicators.h"
 #include "settings/PortParams.h"
 #include "settings/PortPaths.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
-#include "settings/PortIndicators.h"
 #include "text/TextTable.h"
 #include "text/Texts.h"
 
@@ -39,7 +39,7 @@ template <typename W> W* place(W* w, int left, int top, int width, int height) {
 
 frmProperties::frmProperties(Services& services, PortIndicators& indicators, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowCloseButtonHint),
+                          Qt::WindowCloseButtonHint),
       m_s(services), m_indicators(indicators) {
     setObjectName(QStringLiteral("frmProperties"));
     setWindowIcon(icons::appIcon());
@@ -131,8 +131,7 @@ void frmProperties::build() {
     fraLang = place(group(fraSettings, "fraLang"), 4350, 1635, 1080, 870);
     cboLang = place(combo(fraLang, "cboLang", portparams::languages()), 120, 360, 735, 315);
     // Wider than designed: "WB13" needs the room in the desktop's font.
-    fraDesign =
-        place(group(fraSettings, "fraDesign"), 4350, 2535, 1230, 870);
+    fraDesign = place(group(fraSettings, "fraDesign"), 4350, 2535, 1230, 870);
     cboDesign = place(combo(fraDesign, "cboDesign", portparams::designs()), 60, 360, 1110, 315);
 
     // The device behind the selected port number, chosen from the serial devices found

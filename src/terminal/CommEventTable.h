@@ -7,8 +7,8 @@ enum class CommEventKind { Ignored, Data, Event, Error };
 
 struct CommEventInfo {
     CommEventKind kind;
-    T message;       // the same in every language
-    bool losesData;  // overrun and receive-buffer overflow
+    T message;      // the same in every language
+    bool losesData; // overrun and receive-buffer overflow
 };
 
 CommEventInfo describeCommEvent(int code);

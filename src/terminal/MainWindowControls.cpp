@@ -283,10 +283,10 @@ void frmTerminal::labelControls(qint32 offset) {
     mnuFileExit->setText(t(T::MenuExit));
     mnuMSComm->setTitle(t(T::MenuLineDiagnostics));
     const std::pair<QAction*, T> diagnostics[] = {
-        {mnuInputLen, T::MenuInputLen},         {mnuRThreshold, T::MenuRThreshold},
-        {mnuSThreshold, T::MenuSThreshold},     {mnuParRep, T::MenuParityReplace},
-        {mnuDTREnable, T::MenuDtrEnable},       {mnuHCD, T::MenuCdHolding},
-        {mnuHCTS, T::MenuCtsHolding},           {mnuHDSR, T::MenuDsrHolding}};
+        {mnuInputLen, T::MenuInputLen},     {mnuRThreshold, T::MenuRThreshold},
+        {mnuSThreshold, T::MenuSThreshold}, {mnuParRep, T::MenuParityReplace},
+        {mnuDTREnable, T::MenuDtrEnable},   {mnuHCD, T::MenuCdHolding},
+        {mnuHCTS, T::MenuCtsHolding},       {mnuHDSR, T::MenuDsrHolding}};
     for (const auto& [action, id] : diagnostics)
         action->setText(t(id));
     const std::pair<const char*, T> tips[] = {

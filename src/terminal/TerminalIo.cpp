@@ -94,8 +94,7 @@ void frmTerminal::txtTerm_KeyPress(QChar code) {
 void frmTerminal::echoLocally(QChar code) {
     // The key went to the port: it shows as typed text, but a control combination that
     // edits with the port closed (select all, copy, paste) does nothing to the history.
-    if (code.unicode() < 32 && code.unicode() != 8 && code.unicode() != 9 &&
-        code.unicode() != 13)
+    if (code.unicode() < 32 && code.unicode() != 8 && code.unicode() != 9 && code.unicode() != 13)
         return;
     txtTerm->model().type(code);
     txtTerm->renderNow();
@@ -154,8 +153,7 @@ void frmTerminal::mnuOpenLog_Click() {
         if (answer == MsgResult::Yes) {
             QFile old(path);
             if (!old.remove()) {
-                m_s.prompts.warning(
-                    Text(T::CannotDelete).arg(path, old.errorString()));
+                m_s.prompts.warning(Text(T::CannotDelete).arg(path, old.errorString()));
                 return;
             }
         }

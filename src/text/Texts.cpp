@@ -109,11 +109,13 @@ const QHash<T, Own>& ownTexts() {
              u"Permission denied: %1 (add your user to the group dialout, then log in again)"_s,
              u"Zugriff verweigert: %1 (den Benutzer in die Gruppe dialout aufnehmen und neu "
              u"anmelden)"_s},
-            {T::PortBusy, u"Port in use: %1 is busy"_s, u"Schnittstelle belegt: %1 ist in Gebrauch"_s},
+            {T::PortBusy, u"Port in use: %1 is busy"_s,
+             u"Schnittstelle belegt: %1 ist in Gebrauch"_s},
             {T::PortLocked, u"Port in use: %1 is open in another program"_s,
              u"Schnittstelle belegt: %1 ist in einem anderen Programm geöffnet"_s},
             {T::CannotOpenDevice, u"Cannot open %1: %2"_s, u"%1 kann nicht geöffnet werden: %2"_s},
-            {T::NotASerialDevice, u"Not a serial device: %1"_s, u"Keine serielle Schnittstelle: %1"_s},
+            {T::NotASerialDevice, u"Not a serial device: %1"_s,
+             u"Keine serielle Schnittstelle: %1"_s},
             {T::CannotReadPortSettings, u"Cannot read the port's settings: %1"_s,
              u"Die Einstellungen der Schnittstelle können nicht gelesen werden: %1"_s},
             {T::PortRefusedSettings, u"The port refused the settings %1: %2"_s,
@@ -148,7 +150,8 @@ const QHash<T, Own>& ownTexts() {
              u"Ungültige Zahl von Stoppbits \"%1\": 1, 1.5 oder 2 wählen"_s},
 
             // Settings.
-            {T::StoredValueNotNumber, u"The stored %1 value \"%2\" is not a whole number in range"_s,
+            {T::StoredValueNotNumber,
+             u"The stored %1 value \"%2\" is not a whole number in range"_s,
              u"Der gespeicherte Wert %1 \"%2\" ist keine ganze Zahl im gültigen Bereich"_s},
             {T::SettingsFileNotRegular,
              u"%1 is not a regular file; Trackferry starts with its default settings and cannot "
@@ -171,7 +174,8 @@ const QHash<T, Own>& ownTexts() {
             {T::FileGotShorter, u"the file got shorter"_s, u"die Datei ist kürzer geworden"_s},
             {T::CannotCreateFile, u"Cannot create %1: %2"_s,
              u"%1 kann nicht angelegt werden: %2"_s},
-            {T::CannotWriteFile, u"Cannot write %1: %2"_s, u"%1 kann nicht geschrieben werden: %2"_s},
+            {T::CannotWriteFile, u"Cannot write %1: %2"_s,
+             u"%1 kann nicht geschrieben werden: %2"_s},
             {T::NotAFile, u"%1 is not a file"_s, u"%1 ist keine Datei"_s},
             {T::NotARegularFile,
              u"%1 is not a regular file (a folder, a device, a pipe or a broken link); choose "
@@ -201,8 +205,7 @@ QString get(T id, qint32 languageOffset) {
     if (int(id) < kFirstOwn)
         return TextTable::text(languageOffset, int(id));
     const Own& own = ownTexts()[id];
-    return languageOffset == TextTable::kGerman && !own.german.isEmpty() ? own.german
-                                                                          : own.english;
+    return languageOffset == TextTable::kGerman && !own.german.isEmpty() ? own.german : own.english;
 }
 
 QList<T> all() {

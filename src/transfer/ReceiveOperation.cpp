@@ -4,14 +4,14 @@
 #include "common/Clock.h"
 #include "common/CommonDialog.h"
 #include "common/ProgramState.h"
-#include "common/Services.h"
 #include "common/Prompts.h"
+#include "common/Services.h"
 #include "serial/MSComm.h"
-#include "transfer/TransferHost.h"
 #include "text/TextTable.h"
 #include "text/Texts.h"
-#include "transfer/TransferMath.h"
 #include "transfer/ReceiveSink.h"
+#include "transfer/TransferHost.h"
+#include "transfer/TransferMath.h"
 #include "transfer/frmCancelSend.h"
 
 #include <QElapsedTimer>
@@ -54,7 +54,8 @@ void Transfers::ReceiveFile() {
     do {
         if (!receiveOne(size, untilCancelled, cyclePosition))
             return;
-    } while (m_s.prompts.question(Text(T::ReceiveAnother), MsgButtons::YesNo, Text(T::RepeatTitle)) == MsgResult::Yes &&
+    } while (m_s.prompts.question(Text(T::ReceiveAnother), MsgButtons::YesNo,
+                                  Text(T::RepeatTitle)) == MsgResult::Yes &&
              m_s.comm.PortOpen());
 }
 
@@ -148,8 +149,7 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     m_eventsRun.start();
     while (!state.TransferCancel && (untilCancelled || sink.taken() != size)) {
         auto enoughWaiting = [&] {
-            return state.TransferCancel || !comm.PortOpen() ||
-                   comm.InBufferCount() >= chunkLength;
+            return state.TransferCancel || !comm.PortOpen() || comm.InBufferCount() >= chunkLength;
         };
         // Written before waiting: at line speed each block reaches the disk at once, in
         // a flood the blocks gather into large writes.
@@ -218,10 +218,11 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     // The report.
     const qint64 length = QFileInfo(path).size();
     const bool complete = failure.isEmpty() && !untilCancelled && length == size;
-    QString report = complete ? QStringLiteral("100% ") + Text(T::Received) + QStringLiteral("! (") +
-                                    QString::number(length) + QStringLiteral(" Bytes)")
-                              : Text(T::TransferCancelled) + QStringLiteral(" (") + QString::number(length) +
-                                    QStringLiteral(" Bytes ") + Text(T::Received) + u')';
+    QString report =
+        complete ? QStringLiteral("100% ") + Text(T::Received) + QStringLiteral("! (") +
+                       QString::number(length) + QStringLiteral(" Bytes)")
+                 : Text(T::TransferCancelled) + QStringLiteral(" (") + QString::number(length) +
+                       QStringLiteral(" Bytes ") + Text(T::Received) + u')';
     report += kCrLf + Text(T::TransferTime) + QStringLiteral(" = ") +
               formatElapsed(start.secsTo(m_s.clock.now())) + Text(T::For) + QStringLiteral(" '") +
               path + u'\'' + kCrLf + m_crc.reportLine() + kCrLf;
@@ -232,8 +233,8 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     state.TransferCancel = true;
     m_status.hide();
     if (state.DataLost)
-        m_s.prompts.message({Text(T::TransmissionError) + kCrLf + Text(T::ReceiveAgainAdvice), Text(T::Warning), MsgIcon::Warning,
-                             MsgButtons::Ok, MsgResult::Ok});
+        m_s.prompts.message({Text(T::TransmissionError) + kCrLf + Text(T::ReceiveAgainAdvice),
+                             Text(T::Warning), MsgIcon::Warning, MsgButtons::Ok, MsgResult::Ok});
     letEventsRun();
     QString closing = kCrLf;
     if (comm.PortOpen() && comm.InBufferCount() >= 1) {
@@ -256,9 +257,8 @@ void Transfers::takeWhatThePortHolds() {
     MSComm& comm = m_s.comm;
     ReceiveSink& sink = *m_activeReceive.sink;
     while (comm.PortOpen() && !sink.failed()) {
-        const qint64 missing = m_activeReceive.untilCancelled
-                                   ? comm.InBufferSize()
-                                   : m_activeReceive.size - sink.taken();
+        const qint64 missing = m_activeReceive.untilCancelled ? comm.InBufferSize()
+                                                              : m_activeReceive.size - sink.taken();
         const QByteArray block = missing > 0 ? comm.Input(missing) : QByteArray();
         if (block.isEmpty())
             break;

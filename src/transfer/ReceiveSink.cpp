@@ -22,8 +22,8 @@ bool ReceiveSink::create(const QString& path) {
     m_pending.clear();
     m_failed = false;
     m_error.clear();
-    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                  0666);
+    m_fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (m_fd < 0) {
         m_error = texts::get(T::CannotCreateFile, m_language).arg(path, osError(errno));
         return false;
@@ -49,7 +49,8 @@ bool ReceiveSink::flush() {
             continue;
         if (n <= 0) {
             m_failed = true;
-            m_error = texts::get(T::CannotWriteFile, m_language).arg(m_path, osError(n < 0 ? errno : EIO));
+            m_error = texts::get(T::CannotWriteFile, m_language)
+                          .arg(m_path, osError(n < 0 ? errno : EIO));
             break;
         }
         m_crc.UpdateCrc32(m_pending.constData() + done, n);

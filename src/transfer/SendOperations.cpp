@@ -4,12 +4,12 @@
 #include "common/Clock.h"
 #include "common/CommonDialog.h"
 #include "common/ProgramState.h"
-#include "common/Services.h"
 #include "common/Prompts.h"
+#include "common/Services.h"
 #include "serial/MSComm.h"
-#include "transfer/TransferHost.h"
 #include "text/TextTable.h"
 #include "text/Texts.h"
+#include "transfer/TransferHost.h"
 #include "transfer/TransferMath.h"
 #include "transfer/frmCancelSend.h"
 
@@ -100,10 +100,11 @@ QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
 }
 
 QString Transfers::sendReport(bool cancelled, const QString& path, const QDateTime& start) const {
-    const QString first = cancelled ? Text(T::TransferCancelled) : QStringLiteral("100% ") + Text(T::Sent);
+    const QString first =
+        cancelled ? Text(T::TransferCancelled) : QStringLiteral("100% ") + Text(T::Sent);
     return first + kCrLf + Text(T::TransferTime) + QStringLiteral(" = ") +
-           formatElapsed(start.secsTo(m_s.clock.now())) + Text(T::For) + QStringLiteral(" '") + path +
-           u'\'' + kCrLf + m_crc.reportLine() + kCrLf + kCrLf;
+           formatElapsed(start.secsTo(m_s.clock.now())) + Text(T::For) + QStringLiteral(" '") +
+           path + u'\'' + kCrLf + m_crc.reportLine() + kCrLf + kCrLf;
 }
 
 void Transfers::finishSend(const SendPlan& plan, const QDateTime& start, const QString& failure) {
@@ -137,13 +138,13 @@ void Transfers::SendWholeFile() {
         QDateTime start = m_s.clock.now();
         QString failure;
         if (!file.open(QIODevice::ReadOnly)) {
-            m_s.prompts.warning(
-                Text(T::CannotOpenFile).arg(plan.path, file.errorString()));
+            m_s.prompts.warning(Text(T::CannotOpenFile).arg(plan.path, file.errorString()));
         } else {
             plan.end = file.size();
             m_s.state.TransferCancel = false;
             m_status.setWindowTitle(Text(T::Sending));
-            m_status.lblOperation->setText(Text(T::TransmittingFile) + QStringLiteral(" - ") + plan.fileTitle);
+            m_status.lblOperation->setText(Text(T::TransmittingFile) + QStringLiteral(" - ") +
+                                           plan.fileTitle);
             m_status.lblSize->setText(sendSizeLabel(plan.end));
             m_status.setProgress(0);
             m_status.showActive();
@@ -155,7 +156,8 @@ void Transfers::SendWholeFile() {
         if (m_s.state.Ending)
             return;
         finishSend(plan, start, failure);
-        if (m_s.prompts.question(Text(T::SendAnother), MsgButtons::YesNo, Text(T::RepeatTitle)) != MsgResult::Yes)
+        if (m_s.prompts.question(Text(T::SendAnother), MsgButtons::YesNo, Text(T::RepeatTitle)) !=
+            MsgResult::Yes)
             return;
         if (!m_s.comm.PortOpen())
             return; // nothing more can be sent
@@ -182,17 +184,16 @@ void Transfers::SendTrackRange() {
     QFile file(plan.path);
     m_crc.preset();
     if (!file.open(QIODevice::ReadOnly)) {
-        m_s.prompts.warning(
-            Text(T::CannotOpenFile).arg(plan.path, file.errorString()));
+        m_s.prompts.warning(Text(T::CannotOpenFile).arg(plan.path, file.errorString()));
         finishSend(plan, m_s.clock.now(), {});
         return;
     }
     m_s.state.TransferCancel = false;
     const qint64 length = file.size();
     if (length != kAdfBytes) {
-        const MsgResult answer =
-            m_s.prompts.message({Text(T::NotStandardAdf) + kCrLf + Text(T::Continue), Text(T::Warning), MsgIcon::Warning,
-                                 MsgButtons::YesNo, MsgResult::Yes});
+        const MsgResult answer = m_s.prompts.message(
+            {Text(T::NotStandardAdf) + kCrLf + Text(T::Continue), Text(T::Warning),
+             MsgIcon::Warning, MsgButtons::YesNo, MsgResult::Yes});
         if (answer != MsgResult::Yes)
             m_s.state.TransferCancel = true;
     }
@@ -210,14 +211,15 @@ void Transfers::SendTrackRange() {
         return;
     }
     m_status.setWindowTitle(Text(T::Sending));
-    m_status.lblOperation->setText(Text(T::TransmittingFile) + QStringLiteral(" - ") + plan.fileTitle);
+    m_status.lblOperation->setText(Text(T::TransmittingFile) + QStringLiteral(" - ") +
+                                   plan.fileTitle);
     m_status.lblSize->setText(rangeSizeLabel(plan.end - plan.start, range.tracks));
     m_status.setProgress(0);
     m_status.showActive();
     file.seek(plan.start);
     m_window.AppendToTerminal(header(T::SendingHeader, plan.path));
-    m_window.AppendToTerminal(Text(T::FromTrack) + QString::number(first) + Text(T::To) + QString::number(last) +
-                              kCrLf);
+    m_window.AppendToTerminal(Text(T::FromTrack) + QString::number(first) + Text(T::To) +
+                              QString::number(last) + kCrLf);
     const QDateTime start = m_s.clock.now();
     const QString failure = sendChunks(file, plan);
     file.close();

@@ -5,11 +5,10 @@
 #include "common/Services.h"
 #include "serial/MSComm.h"
 #include "settings/PortParams.h"
-#include "transfer/TransferHost.h"
 #include "text/TextTable.h"
 #include "text/Texts.h"
+#include "transfer/TransferHost.h"
 #include "transfer/TransferMath.h"
-
 
 using namespace transfermath;
 

@@ -24,8 +24,8 @@ QByteArray mutate(QByteArray input, std::mt19937& random) {
             break;
         case 1: // a byte that parsers care about
         {
-            static const char special[] = {'\0', '\b', '\n', '\r', ',', '.', '-', '&', 'e',
-                                           'H',  '=',  '[',  ']',  '9', char(0xFF)};
+            static const char special[] = {'\0', '\b', '\n', '\r', ',', '.', '-',       '&',
+                                           'e',  'H',  '=',  '[',  ']', '9', char(0xFF)};
             input.insert(at(), special[random() % sizeof special]);
             break;
         }
