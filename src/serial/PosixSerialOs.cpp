@@ -66,7 +66,10 @@ int PosixSerialOs::open(const QString& path, QString* error) {
 
 void PosixSerialOs::close(int fd) {
     // Unsent output would make close(2) wait for the line (up to 30 s on a stalled UART).
-    ioctl(fd, TCFLSH, TCOFLUSH);
+    // A pseudo-terminal never waits, and flushing it would take from the other end
+    // what it has not read yet.
+    if (!PosixSerialOs::isPseudoTerminal(fd)) // the device itself, whatever a test says
+        ioctl(fd, TCFLSH, TCOFLUSH);
     ioctl(fd, TIOCNXCL);
     ::close(fd);
 }

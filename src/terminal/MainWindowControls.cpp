@@ -1,6 +1,9 @@
 // The main window's controls: menus, toolbar, the send and receive controls, the
 // terminal and the status bar, and their captions in a language.
 #include "common/Numbers.h"
+#include "common/ProgramState.h"
+#include "common/Services.h"
+#include "modem/LineDiagnostics.h"
 #include "common/Twips.h"
 #include "resources/Icons.h"
 #include "terminal/TerminalView.h"
@@ -73,15 +76,37 @@ void frmTerminal::buildMenus() {
                                                              {&mnuDTREnable, "mnuDTREnable"}};
     for (const auto& [slot, name] : diagnostics)
         *slot = item(mnuMSComm, name, [] {});
+    using diagnostics::NumericValue;
+    using diagnostics::StatusLine;
+    const std::pair<QAction*, NumericValue> numeric[] = {
+        {mnuInputLen, NumericValue::InputLen},
+        {mnuRThreshold, NumericValue::RThreshold},
+        {mnuSThreshold, NumericValue::SThreshold}};
+    for (const auto& [action, which] : numeric) {
+        connect(action, &QAction::triggered, this, [this, which = which] {
+            diagnostics::askNumber(which, m_s.prompts, m_s.comm, m_s.state.LanguageOffset);
+        });
+    }
+    connect(mnuParRep, &QAction::triggered, this, [this] {
+        diagnostics::askParityReplace(m_s.prompts, m_s.comm, m_s.state.LanguageOffset);
+    });
+    connect(mnuDTREnable, &QAction::triggered, this,
+            [this] { mnuDTREnable->setChecked(diagnostics::toggleDtr(m_s.comm)); });
     mnuMSComm->addSeparator();
-    mnuHCD = item(mnuMSComm, "mnuHCD", [] {});
-    mnuHCTS = item(mnuMSComm, "mnuHCTS", [] {});
-    mnuHDSR = item(mnuMSComm, "mnuHDSR", [] {});
+    auto lineItem = [&](const char* name, StatusLine which) {
+        return item(mnuMSComm, name,
+                    [this, which] { diagnostics::showLine(which, m_s.prompts, m_s.comm); });
+    };
+    mnuHCD = lineItem("mnuHCD", StatusLine::CD);
+    mnuHCTS = lineItem("mnuHCTS", StatusLine::CTS);
+    mnuHDSR = lineItem("mnuHDSR", StatusLine::DSR);
     mnuDTREnable->setCheckable(true);
 
     mnuCall = menu("mnuCall");
-    mnuDial = item(mnuCall, "mnuDial", [] {});
-    mnuHangUp = item(mnuCall, "mnuHangUp", [] {});
+    mnuDial = item(mnuCall, "mnuDial", [this] {
+        modem::dial(m_s.prompts, m_s.comm, m_s.state.LanguageOffset, *this);
+    });
+    mnuHangUp = item(mnuCall, "mnuHangUp", [this] { modem::hangUp(m_s.prompts, m_s.comm, *this); });
     mnuHangUp->setEnabled(false);
 
     mnuHelp = menu("mnuHelp");

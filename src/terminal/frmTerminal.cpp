@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,6 +201,35 @@ QString frmTerminal::firstTrackText() const {
 
 QString frmTerminal::lastTrackText() const {
     return Endtrack->text();
+}
+
+void frmTerminal::setHangUpEnabled(bool enabled) {
+    mnuHangUp->setEnabled(enabled);
+    toolButton(QStringLiteral("HangUpPhone"))->setEnabled(enabled);
+}
+
+void frmTerminal::waitUntilSent(int maxMs) {
+    MSComm& comm = m_s.comm;
+    const QDateTime deadline = m_s.clock.now().addMSecs(maxMs);
+    QElapsedTimer real;
+    real.start();
+    waitUntil(m_s.state.wake, [&] {
+        return !comm.PortOpen() || comm.OutBufferCount() == 0 || m_s.clock.now() >= deadline ||
+               real.hasExpired(maxMs);
+    });
+}
+
+void frmTerminal::showHungUp() {
+    mnuSendFile->setEnabled(false);
+    toolButton(QStringLiteral("SendFile"))->setEnabled(false);
+    setHangUpEnabled(false);
+    mnuDial->setEnabled(true);
+    toolButton(QStringLiteral("DialPhoneNumber"))->setEnabled(true);
+    panel(panels::kSettings)->setText(Text(T::SettingsPanel));
+    mnuOpen->setChecked(false);
+    imgNotConnected->raise();
+    StopConnectTimer();
+    panel(panels::kStatus)->setText(Text(T::StatusPanel));
 }
 
 void frmTerminal::showClosedPicture() {

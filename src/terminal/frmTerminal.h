@@ -2,6 +2,7 @@
 
 #include "common/CaptionFit.h"
 #include "common/CommonDialog.h"
+#include "modem/Dialling.h"
 #include "common/Services.h"
 #include "settings/PortIndicators.h"
 #include "terminal/LogFile.h"
@@ -36,7 +37,10 @@ inline const QString kConnectTime = QStringLiteral("ConnectTime");
 
 // The main window: every command is one of its menu items, toolbar buttons or
 // buttons. Controls carry the names the rest of the program and the tests use.
-class frmTerminal final : public QMainWindow, public TransferHost, public PortIndicators {
+class frmTerminal final : public QMainWindow,
+                          public TransferHost,
+                          public PortIndicators,
+                          public CallControls {
     Q_OBJECT
   public:
     explicit frmTerminal(Services services, QWidget* parent = nullptr);
@@ -46,8 +50,8 @@ class frmTerminal final : public QMainWindow, public TransferHost, public PortIn
     void Form_Load();
 
     // Commands.
-    void portToggle();
-    void StartConnectTimer();
+    void portToggle() override;
+    void StartConnectTimer() override;
     void StopConnectTimer();
     void tmrConnectClock_Timer();
     void tmrStatusReset_Timer();
@@ -73,6 +77,11 @@ class frmTerminal final : public QMainWindow, public TransferHost, public PortIn
     // The check mark of mnuOpen and the five send and receive controls, from the port.
     void showTransferControls(bool open) override;
     void showClosedPicture() override;
+
+    // What dialling and hanging up change in the window.
+    void setHangUpEnabled(bool enabled) override;
+    void showHungUp() override;
+    void waitUntilSent(int maxMs) override;
 
     // What the transfers use of the window.
     void setTransferControls(bool enabled) override;

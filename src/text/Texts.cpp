@@ -58,6 +58,20 @@ const QHash<T, Own>& ownTexts() {
             {T::ErrorTxFull, u"Transmit Buffer Full"_s, {}},
             {T::ErrorDcb, u"Error retrieving DCB"_s, {}},
             {T::ErrorUnknown, u"Unknown error or event"_s, {}},
+            {T::PromptInputLen, u" InputLen:"_s, {}},
+            {T::PromptRThreshold, u" RThreshold:"_s, {}},
+            {T::PromptSThreshold, u" SThreshold Value"_s, {}},
+            {T::PromptParityReplace, u" Replace Character"_s, {}},
+            {T::CaptionInputLen, u"InputLen"_s, {}},
+            {T::CaptionRThreshold, u"RThreshold"_s, {}},
+            {T::CaptionSThreshold, u"SThreshold"_s, {}},
+            {T::CaptionParityReplace, u"ParityReplace"_s, {}},
+            {T::ReadOutCd, u"CDHolding = "_s, {}},
+            {T::ReadOutCts, u"CTSHolding = "_s, {}},
+            {T::ReadOutDsr, u"DSRHolding = "_s, {}},
+            {T::True, u"True"_s, {}},
+            {T::False, u"False"_s, {}},
+
 
             // Names a screen reader speaks.
             {T::PortOpenName, u"Port open"_s, u"Schnittstelle geöffnet"_s},
@@ -189,6 +203,9 @@ const QHash<T, Own>& ownTexts() {
             {T::SizeTooLarge, u"The file size is too large (at most 2147483647 bytes)!"_s,
              u"Die Dateigröße ist zu groß (höchstens 2147483647 Bytes)!"_s},
             {T::LeftoverInAll, u"\u2026 (%1 bytes in all)"_s, u"\u2026 (insgesamt %1 Bytes)"_s},
+            {T::ValueOutOfRange,
+             u"The value %1 does not fit: give a whole number from -32768 to 32767"_s,
+             u"Der Wert %1 passt nicht: eine ganze Zahl von -32768 bis 32767 angeben"_s},
         };
         QHash<T, Own> t;
         for (const Own& e : entries)
@@ -214,7 +231,7 @@ QList<T> all() {
         if (TextTable::entry(n))
             ids << T(n);
     }
-    for (int n = kFirstOwn; n <= int(T::LeftoverInAll); ++n)
+    for (int n = kFirstOwn; n <= int(T::ValueOutOfRange); ++n)
         ids << T(n);
     return ids;
 }

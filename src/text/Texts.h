@@ -134,6 +134,19 @@ enum class T : int {
     ErrorTxFull,
     ErrorDcb,
     ErrorUnknown,
+    PromptInputLen,
+    PromptRThreshold,
+    PromptSThreshold,
+    PromptParityReplace,
+    CaptionInputLen,
+    CaptionRThreshold,
+    CaptionSThreshold,
+    CaptionParityReplace,
+    ReadOutCd,
+    ReadOutCts,
+    ReadOutDsr,
+    True,
+    False,
 
     // Names a screen reader speaks.
     PortOpenName,
@@ -203,6 +216,7 @@ enum class T : int {
     NothingToSend,
     SizeTooLarge,
     LeftoverInAll,
+    ValueOutOfRange,
 };
 
 namespace texts {

@@ -61,4 +61,11 @@ class ScriptedSerialOs final : public PosixSerialOs {
     bool isPseudoTerminal(int) override { return false; }
 
     int stuckOutput = -1; // when set, the driver reports this many bytes still queued
+
+    // Every DTR setting the component made, in order.
+    bool setDtr(int, bool on) override {
+        dtrSettings << on;
+        return true;
+    }
+    QList<bool> dtrSettings;
 };
