@@ -49,8 +49,6 @@ class TestModem : public QObject {
         w.mnuDial->trigger();
         QCOMPARE(pty.read(sent.size()), sent);
         QCOMPARE(pty.readAvailable(50), QByteArray());
-        const MessageRequest asked{}; // the input box: prompt and caption of texts 48/49
-        Q_UNUSED(asked);
         QVERIFY(w.mnuHangUp->isEnabled());
         QVERIFY(w.toolButton("HangUpPhone")->isEnabled());
         // The connect time counts from the dialling.
@@ -176,17 +174,17 @@ class TestModem : public QObject {
         QFETCH(QString, answer);
         QFETCH(int, stored);
         QFETCH(bool, refused);
-        const std::tuple<QAction* frmTerminal::*, int (MSComm::*)() const, bool (MSComm::*)(int),
-                         QString, QString>
-            items[] = {{&frmTerminal::mnuInputLen, &MSComm::InputLen, &MSComm::setInputLen,
+        using diagnostics::NumericValue;
+        const std::tuple<NumericValue, int (MSComm::*)() const, bool (MSComm::*)(int), QString,
+                         QString>
+            items[] = {{NumericValue::InputLen, &MSComm::InputLen, &MSComm::setInputLen,
                         "Enter New InputLen:", "InputLen"},
-                       {&frmTerminal::mnuRThreshold, &MSComm::RThreshold, &MSComm::setRThreshold,
+                       {NumericValue::RThreshold, &MSComm::RThreshold, &MSComm::setRThreshold,
                         "Enter New RThreshold:", "RThreshold"},
-                       {&frmTerminal::mnuSThreshold, &MSComm::SThreshold, &MSComm::setSThreshold,
+                       {NumericValue::SThreshold, &MSComm::SThreshold, &MSComm::setSThreshold,
                         "Enter New SThreshold Value", "SThreshold"}};
-        for (const auto& [action, get, set, prompt, caption] : items) {
+        for (const auto& [which, get, set, prompt, caption] : items) {
             WindowFixture f;
-            frmTerminal& w = f.start();
             QVERIFY((f.comm.get()->*set)(7));
             struct Recorder final : Prompts {
                 QString answer, prompt, title, text;
@@ -204,13 +202,7 @@ class TestModem : public QObject {
                 FileAnswer chooseFile(const FileRequest&) override { return {}; }
             } recorder;
             recorder.answer = answer;
-            f.promptsInUse = &recorder;
-            const auto which = action == &frmTerminal::mnuInputLen ? diagnostics::NumericValue::InputLen
-                               : action == &frmTerminal::mnuRThreshold
-                                   ? diagnostics::NumericValue::RThreshold
-                                   : diagnostics::NumericValue::SThreshold;
             diagnostics::askNumber(which, recorder, *f.comm, 0);
-            Q_UNUSED(w);
             QCOMPARE(recorder.prompt, prompt);
             QCOMPARE(recorder.title, caption);
             QCOMPARE(recorder.text, QStringLiteral(" 7"));
