@@ -110,10 +110,12 @@ void frmTerminal::buildMenus() {
     mnuHangUp->setEnabled(false);
 
     mnuHelp = menu("mnuHelp");
-    mnuHelpContents = item(mnuHelp, "mnuHelpContents", [] {});
-    mnuHelpSearch = item(mnuHelp, "mnuHelpSearch", [] {});
+    mnuHelpContents = item(mnuHelp, "mnuHelpContents",
+                           [this] { showHelp(HelpWindow::Start::Contents); });
+    mnuHelpSearch =
+        item(mnuHelp, "mnuHelpSearch", [this] { showHelp(HelpWindow::Start::Index); });
     mnuHelp->addSeparator();
-    mnuHelpAbout = item(mnuHelp, "mnuHelpAbout", [] {});
+    mnuHelpAbout = item(mnuHelp, "mnuHelpAbout", [this] { mnuHelpAbout_Click(); });
 }
 
 void frmTerminal::buildToolBar() {

@@ -2,6 +2,8 @@
 
 #include "common/CaptionFit.h"
 #include "common/CommonDialog.h"
+#include "help/HelpWindow.h"
+#include "help/frmAbout.h"
 #include "modem/Dialling.h"
 #include "common/Services.h"
 #include "settings/PortIndicators.h"
@@ -10,6 +12,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -63,6 +66,11 @@ class frmTerminal final : public QMainWindow,
     void mnuOpenLog_Click();
     void mnuCloseLog_Click();
     void mnuProperties_Click();
+    // Help > Contents and Help > Search: the help window on its contents or its index.
+    void showHelp(HelpWindow::Start start);
+    void mnuHelpAbout_Click();
+    HelpWindow* helpWindow() const { return m_help; }
+    frmAbout* aboutWindow() const { return m_about; }
 
     // The terminal.
     void MSComm1_OnComm();
@@ -179,5 +187,7 @@ class frmTerminal final : public QMainWindow,
     bool m_inClosingProcedure = false;
     bool m_ended = false;
     std::unique_ptr<frmCancelSend> m_statusWindow;
+    QPointer<HelpWindow> m_help;
+    QPointer<frmAbout> m_about;
     std::unique_ptr<Transfers> m_transfers;
 };

@@ -206,6 +206,28 @@ const QHash<T, Own>& ownTexts() {
             {T::ValueOutOfRange,
              u"The value %1 does not fit: give a whole number from -32768 to 32767"_s,
              u"Der Wert %1 passt nicht: eine ganze Zahl von -32768 bis 32767 angeben"_s},
+
+            // Help and About.
+            {T::NoHelp,
+             u"Unable to display Help Contents. There is no Help associated with this project."_s,
+             {}},
+            {T::CannotOpenHelp, u"Cannot open the help file %1 (missing or not a help file)"_s,
+             u"Die Hilfedatei %1 kann nicht geöffnet werden (fehlt oder ist keine Hilfedatei)"_s},
+            {T::HelpTitle, u"Trackferry Help"_s, u"Trackferry Hilfe"_s},
+            {T::HelpContentsTab, u"&Contents"_s, u"&Inhalt"_s},
+            {T::HelpIndexTab, u"In&dex"_s, u"Stich&wörter"_s},
+            {T::HelpSearchTab, u"&Search"_s, u"&Suchen"_s},
+            {T::HelpBack, u"Back"_s, u"Zurück"_s},
+            {T::HelpForward, u"Forward"_s, u"Vorwärts"_s},
+            {T::HelpFindInIndex, u"Type a keyword"_s, u"Stichwort eingeben"_s},
+            {T::HelpFindWords, u"Words to find"_s, u"Gesuchte Wörter"_s},
+            {T::HelpNothingFound, u"No page holds these words."_s,
+             u"Keine Seite enthält diese Wörter."_s},
+            {T::HelpPageName, u"Help page"_s, u"Hilfeseite"_s},
+            {T::AboutCredits, u"Made with Qt for Amiga users"_s, u"Mit Qt gemacht für Amiga-Nutzer"_s},
+            {T::AboutContact, u"Problems and ideas: the project's issue tracker"_s,
+             u"Fehler und Ideen: die Fehlerliste des Projekts"_s},
+            {T::AboutLogoName, u"Trackferry logo"_s, u"Trackferry-Logo"_s},
         };
         QHash<T, Own> t;
         for (const Own& e : entries)
@@ -231,7 +253,7 @@ QList<T> all() {
         if (TextTable::entry(n))
             ids << T(n);
     }
-    for (int n = kFirstOwn; n <= int(T::ValueOutOfRange); ++n)
+    for (int n = kFirstOwn; n <= int(T::AboutLogoName); ++n)
         ids << T(n);
     return ids;
 }

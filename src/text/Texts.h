@@ -217,6 +217,23 @@ enum class T : int {
     SizeTooLarge,
     LeftoverInAll,
     ValueOutOfRange,
+
+    // Help and About.
+    NoHelp,
+    CannotOpenHelp,
+    HelpTitle,
+    HelpContentsTab,
+    HelpIndexTab,
+    HelpSearchTab,
+    HelpBack,
+    HelpForward,
+    HelpFindInIndex,
+    HelpFindWords,
+    HelpNothingFound,
+    HelpPageName,
+    AboutCredits,
+    AboutContact,
+    AboutLogoName,
 };
 
 namespace texts {

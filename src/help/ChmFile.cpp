@@ -1,0 +1,53 @@
+#include "ChmFile.h"
+
+#include <QFile>
+#include <chm_lib.h>
+
+ChmFile::~ChmFile() {
+    if (m_file)
+        chm_close(m_file);
+}
+
+bool ChmFile::open(const QString& path) {
+    if (m_file)
+        chm_close(m_file);
+    m_file = chm_open(QFile::encodeName(path).constData());
+    return m_file != nullptr;
+}
+
+QByteArray ChmFile::read(const QString& path) const {
+    if (!m_file)
+        return {};
+    chmUnitInfo unit{};
+    const QByteArray name = (path.startsWith(u'/') ? path : u'/' + path).toUtf8();
+    if (chm_resolve_object(m_file, name.constData(), &unit) != CHM_RESOLVE_SUCCESS)
+        return {};
+    // A broken file can claim any length; a help page is never this large.
+    constexpr LONGUINT64 kMost = 64 * 1024 * 1024;
+    if (unit.length == 0 || unit.length > kMost)
+        return {};
+    QByteArray data(qsizetype(unit.length), Qt::Uninitialized);
+    const LONGINT64 got = chm_retrieve_object(m_file, &unit,
+                                              reinterpret_cast<unsigned char*>(data.data()), 0,
+                                              LONGINT64(unit.length));
+    data.resize(got > 0 ? qsizetype(got) : 0);
+    return data;
+}
+
+QStringList ChmFile::pages() const {
+    QStringList found;
+    if (!m_file)
+        return found;
+    chm_enumerate(
+        m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES,
+        [](chmFile*, chmUnitInfo* unit, void* context) {
+            const QString path = QString::fromUtf8(unit->path);
+            if (path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
+                path.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive))
+                static_cast<QStringList*>(context)->append(path);
+            return CHM_ENUMERATOR_CONTINUE;
+        },
+        &found);
+    found.sort();
+    return found;
+}
