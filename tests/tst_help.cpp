@@ -1,10 +1,10 @@
 #include "Peer.h"
 #include "WindowFixture.h"
+#include "common/Version.h"
 #include "help/ChmFile.h"
 #include "help/HelpWindow.h"
 #include "help/Sitemap.h"
 #include "help/frmAbout.h"
-#include "common/Version.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -55,12 +55,13 @@ class TestHelp : public QObject {
     }
 
     void sitemapReadsNestingAndEscapes() {
-        const QByteArray hhc = "<ul><li><object type=\"text/sitemap\"><param name=\"Name\" "
-                               "value=\"A &amp; B\"><param name=\"Local\" value=\"a.html\"></object>"
-                               "<ul><li><object type=\"text/sitemap\"><param name=\"Name\" "
-                               "value=\"Inner\"><param name=\"Local\" value=\"a.html#x\"></object>"
-                               "</ul><li><object type=\"text/sitemap\"><param name=\"Name\" "
-                               "value=\"C\"></object></ul>";
+        const QByteArray hhc =
+            "<ul><li><object type=\"text/sitemap\"><param name=\"Name\" "
+            "value=\"A &amp; B\"><param name=\"Local\" value=\"a.html\"></object>"
+            "<ul><li><object type=\"text/sitemap\"><param name=\"Name\" "
+            "value=\"Inner\"><param name=\"Local\" value=\"a.html#x\"></object>"
+            "</ul><li><object type=\"text/sitemap\"><param name=\"Name\" "
+            "value=\"C\"></object></ul>";
         const auto entries = sitemap::parse(hhc);
         QCOMPARE(entries.size(), 3);
         QCOMPARE(entries[0].name, QStringLiteral("A & B"));

@@ -277,7 +277,9 @@ class TestMainWindow : public QObject {
         w.show();
         frmProperties d(*f.services, w);
         d.show();
-        for (QWidget* top : std::initializer_list<QWidget*>{&w, &d, w.statusWindow()}) {
+        w.mnuHelpAbout_Click();
+        for (QWidget* top :
+             std::initializer_list<QWidget*>{&w, &d, w.statusWindow(), w.aboutWindow()}) {
             for (QWidget* c : top->findChildren<QWidget*>()) {
                 if (c->window() != top || !c->isVisibleTo(top))
                     continue;

@@ -27,9 +27,8 @@ QByteArray ChmFile::read(const QString& path) const {
     if (unit.length == 0 || unit.length > kMost)
         return {};
     QByteArray data(qsizetype(unit.length), Qt::Uninitialized);
-    const LONGINT64 got = chm_retrieve_object(m_file, &unit,
-                                              reinterpret_cast<unsigned char*>(data.data()), 0,
-                                              LONGINT64(unit.length));
+    const LONGINT64 got = chm_retrieve_object(
+        m_file, &unit, reinterpret_cast<unsigned char*>(data.data()), 0, LONGINT64(unit.length));
     data.resize(got > 0 ? qsizetype(got) : 0);
     return data;
 }

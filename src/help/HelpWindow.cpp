@@ -42,8 +42,7 @@ QString pageTitle(const QByteArray& html, const QString& fallback) {
 }
 } // namespace
 
-ChmBrowser::ChmBrowser(const ChmFile& file, QWidget* parent)
-    : QTextBrowser(parent), m_file(file) {
+ChmBrowser::ChmBrowser(const ChmFile& file, QWidget* parent) : QTextBrowser(parent), m_file(file) {
     setOpenLinks(true);
     setOpenExternalLinks(false);
 }
@@ -135,11 +134,10 @@ HelpWindow::HelpWindow(qint32 languageOffset, QWidget* parent)
         if (!local.isEmpty())
             openPage(local);
     };
-    connect(contents, &QTreeWidget::currentItemChanged, this,
-            [openItem](QTreeWidgetItem* item) {
-                if (item)
-                    openItem(item->data(0, Qt::UserRole).toString());
-            });
+    connect(contents, &QTreeWidget::currentItemChanged, this, [openItem](QTreeWidgetItem* item) {
+        if (item)
+            openItem(item->data(0, Qt::UserRole).toString());
+    });
     connect(index, &QListWidget::itemActivated, this,
             [openItem](QListWidgetItem* item) { openItem(item->data(Qt::UserRole).toString()); });
     connect(indexFind, &QLineEdit::textChanged, this, &HelpWindow::findInIndex);
@@ -168,8 +166,8 @@ void HelpWindow::fillContents() {
     QList<QTreeWidgetItem*> parents;
     for (const sitemap::Entry& e : sitemap::parse(m_file.read(QStringLiteral("/toc.hhc")))) {
         parents.resize(qMin<qsizetype>(parents.size(), e.level));
-        auto* item = parents.isEmpty() ? new QTreeWidgetItem(contents)
-                                       : new QTreeWidgetItem(parents.last());
+        auto* item =
+            parents.isEmpty() ? new QTreeWidgetItem(contents) : new QTreeWidgetItem(parents.last());
         item->setText(0, e.name);
         item->setData(0, Qt::UserRole, e.local);
         parents.append(item);
@@ -244,5 +242,8 @@ void HelpWindow::setPageColours(const QColor& text, const QColor& background) {
     QPalette p = page->palette();
     p.setColor(QPalette::Text, text);
     p.setColor(QPalette::Base, background);
+    // Links stay readable on a dark design: the text's colour, underlined.
+    p.setColor(QPalette::Link, text);
+    p.setColor(QPalette::LinkVisited, text);
     page->setPalette(p);
 }

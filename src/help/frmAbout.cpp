@@ -1,5 +1,6 @@
 #include "frmAbout.h"
 
+#include "common/CaptionFit.h"
 #include "common/Twips.h"
 #include "common/Version.h"
 #include "resources/Icons.h"
@@ -8,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <cmath>
 
 frmAbout::frmAbout(qint32 languageOffset, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -66,4 +68,8 @@ frmAbout::frmAbout(qint32 languageOffset, QWidget* parent)
     lblContact->setFont(regular);
 
     setWindowTitle(t(T::AboutTitle));
+    // Longer words in another language or font widen the whole window evenly.
+    captionfit::DesignedLayout design;
+    design.record({imgLogo, lblDesc, ExitButton, linSeparator, lblCredits, lblContact});
+    setFixedWidth(int(std::ceil(width() * design.fit())));
 }

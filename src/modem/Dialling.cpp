@@ -8,7 +8,7 @@ namespace modem {
 namespace {
 // The AT commands of ITU-T V.250 for tone dialling and hanging up.
 constexpr char kDial[] = "ATDT";
-constexpr char kHangUp[] = "ATH"; // no line end: the modem acts on it at once
+constexpr char kHangUp[] = "ATH";   // no line end: the modem acts on it at once
 constexpr int kHangUpSendMs = 1000; // three bytes, even at 300 bit/s with some flow control
 } // namespace
 

@@ -10,8 +10,8 @@
 
 void frmTerminal::showHelp(HelpWindow::Start start) {
     if (m_helpFileName.isEmpty()) {
-        m_s.prompts.message({Text(T::NoHelp), windowTitle(), MsgIcon::Information,
-                             MsgButtons::Ok, MsgResult::Ok});
+        m_s.prompts.message(
+            {Text(T::NoHelp), windowTitle(), MsgIcon::Information, MsgButtons::Ok, MsgResult::Ok});
         return;
     }
     // One help window, in the file of the current language.

@@ -3,8 +3,8 @@
 #include "common/Numbers.h"
 #include "common/ProgramState.h"
 #include "common/Services.h"
-#include "modem/LineDiagnostics.h"
 #include "common/Twips.h"
+#include "modem/LineDiagnostics.h"
 #include "resources/Icons.h"
 #include "terminal/TerminalView.h"
 #include "terminal/frmTerminal.h"
@@ -78,10 +78,9 @@ void frmTerminal::buildMenus() {
         *slot = item(mnuMSComm, name, [] {});
     using diagnostics::NumericValue;
     using diagnostics::StatusLine;
-    const std::pair<QAction*, NumericValue> numeric[] = {
-        {mnuInputLen, NumericValue::InputLen},
-        {mnuRThreshold, NumericValue::RThreshold},
-        {mnuSThreshold, NumericValue::SThreshold}};
+    const std::pair<QAction*, NumericValue> numeric[] = {{mnuInputLen, NumericValue::InputLen},
+                                                         {mnuRThreshold, NumericValue::RThreshold},
+                                                         {mnuSThreshold, NumericValue::SThreshold}};
     for (const auto& [action, which] : numeric) {
         connect(action, &QAction::triggered, this, [this, which = which] {
             diagnostics::askNumber(which, m_s.prompts, m_s.comm, m_s.state.LanguageOffset);
@@ -103,17 +102,15 @@ void frmTerminal::buildMenus() {
     mnuDTREnable->setCheckable(true);
 
     mnuCall = menu("mnuCall");
-    mnuDial = item(mnuCall, "mnuDial", [this] {
-        modem::dial(m_s.prompts, m_s.comm, m_s.state.LanguageOffset, *this);
-    });
+    mnuDial = item(mnuCall, "mnuDial",
+                   [this] { modem::dial(m_s.prompts, m_s.comm, m_s.state.LanguageOffset, *this); });
     mnuHangUp = item(mnuCall, "mnuHangUp", [this] { modem::hangUp(m_s.prompts, m_s.comm, *this); });
     mnuHangUp->setEnabled(false);
 
     mnuHelp = menu("mnuHelp");
-    mnuHelpContents = item(mnuHelp, "mnuHelpContents",
-                           [this] { showHelp(HelpWindow::Start::Contents); });
-    mnuHelpSearch =
-        item(mnuHelp, "mnuHelpSearch", [this] { showHelp(HelpWindow::Start::Index); });
+    mnuHelpContents =
+        item(mnuHelp, "mnuHelpContents", [this] { showHelp(HelpWindow::Start::Contents); });
+    mnuHelpSearch = item(mnuHelp, "mnuHelpSearch", [this] { showHelp(HelpWindow::Start::Index); });
     mnuHelp->addSeparator();
     mnuHelpAbout = item(mnuHelp, "mnuHelpAbout", [this] { mnuHelpAbout_Click(); });
 }

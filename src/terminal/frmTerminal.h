@@ -2,10 +2,10 @@
 
 #include "common/CaptionFit.h"
 #include "common/CommonDialog.h"
+#include "common/Services.h"
 #include "help/HelpWindow.h"
 #include "help/frmAbout.h"
 #include "modem/Dialling.h"
-#include "common/Services.h"
 #include "settings/PortIndicators.h"
 #include "terminal/LogFile.h"
 #include "transfer/TransferHost.h"

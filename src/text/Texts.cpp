@@ -72,7 +72,6 @@ const QHash<T, Own>& ownTexts() {
             {T::True, u"True"_s, {}},
             {T::False, u"False"_s, {}},
 
-
             // Names a screen reader speaks.
             {T::PortOpenName, u"Port open"_s, u"Schnittstelle geöffnet"_s},
             {T::PortClosedName, u"Port closed"_s, u"Schnittstelle geschlossen"_s},
@@ -224,7 +223,8 @@ const QHash<T, Own>& ownTexts() {
             {T::HelpNothingFound, u"No page holds these words."_s,
              u"Keine Seite enthält diese Wörter."_s},
             {T::HelpPageName, u"Help page"_s, u"Hilfeseite"_s},
-            {T::AboutCredits, u"Made with Qt for Amiga users"_s, u"Mit Qt gemacht für Amiga-Nutzer"_s},
+            {T::AboutCredits, u"Made with Qt for Amiga users"_s,
+             u"Mit Qt gemacht für Amiga-Nutzer"_s},
             {T::AboutContact, u"Problems and ideas: the project's issue tracker"_s,
              u"Fehler und Ideen: die Fehlerliste des Projekts"_s},
             {T::AboutLogoName, u"Trackferry logo"_s, u"Trackferry-Logo"_s},
