@@ -204,6 +204,13 @@ class TestMainWindow : public QObject {
         QCOMPARE(w.mnuMSComm->title(), QStringLiteral("&MSComm"));
         QVERIFY(w.helpFileName().endsWith(QStringLiteral("/ferrydisk_de.chm")));
         QCOMPARE(w.Starttrack->toolTip(), QStringLiteral("Start Track"));
+        // Qt's own dialogs speak German too, and English again after a switch back.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Abbrechen"));
+        f.state.LanguageOffset = 0;
+        w.ApplyLanguage();
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Cancel"));
     }
 
     // A tick aimed past the next whole second: a late tick never crosses two seconds.

@@ -14,6 +14,7 @@
 #include "settings/StoredSettings.h"
 #include "terminal/TerminalView.h"
 #include "text/TextTable.h"
+#include "text/QtTranslations.h"
 #include "text/Texts.h"
 #include "transfer/Transfers.h"
 #include "transfer/frmCancelSend.h"
@@ -96,6 +97,7 @@ void frmTerminal::ApplyLanguage() {
     m_helpFileName = QCoreApplication::applicationDirPath() + name;
     labelControls(m_s.state.LanguageOffset);
     m_s.comm.setLanguage(m_s.state.LanguageOffset);
+    texts::useQtTranslations(m_s.state.LanguageOffset);
 }
 
 void frmTerminal::ApplyDesign() {
