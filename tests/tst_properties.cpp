@@ -425,6 +425,48 @@ class TestProperties : public QObject {
                  QStringLiteral("True"));
     }
 
+    // A rate typed into the Baudrate box is asked of the port on OK and stored; one the
+    // port refuses is reported and the dialog stays open. The list stays as it is.
+    void typedRates_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("921600") << "921600" << true;
+        QTest::newRow("250000") << "250000" << true;
+        QTest::newRow("abc") << "abc" << false;
+        QTest::newRow("0") << "0" << false;
+    }
+    void typedRates() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        PtyPair pty;
+        WindowFixture f;
+        f.mapPort(1, pty.slavePath());
+        frmTerminal& w = f.start();
+        w.portToggle();
+        frmProperties d(*f.services, w);
+        d.show();
+        const int listed = d.cboSpeed->count();
+        d.cboSpeed->setEditText(typed);
+        d.cmdOK->click();
+        QCOMPARE(d.cboSpeed->count(), listed);
+        const QString stored = SettingsStore(f.store->fileName()).value(keys::kProperties,
+                                                                        keys::kSettings);
+        if (accepted) {
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            QCOMPARE(f.comm->Settings(), typed + QStringLiteral(",n,8,1"));
+            QCOMPARE(stored, typed + QStringLiteral(",n,8,1"));
+            QVERIFY(f.comm->PortOpen());
+            // The next dialog shows the typed rate again.
+            frmProperties again(*f.services, w);
+            QCOMPARE(again.cboSpeed->currentText(), typed);
+        } else {
+            QVERIFY(d.isVisible());
+            QCOMPARE(f.prompts.asked.size(), 1);
+            QVERIFY(f.prompts.asked.first().request.text.contains(QStringLiteral("speed")));
+            QVERIFY(stored.isEmpty());
+        }
+    }
+
     void commandRefreshesTheWindow() {
         PtyPair pty;
         WindowFixture f;

@@ -86,6 +86,10 @@ void frmProperties::build() {
 
     fraBaudrate = place(group(fraSettings, "fraBaudrate"), 180, 630, 2340, 870);
     cboSpeed = place(combo(fraBaudrate, "cboSpeed", portparams::speeds()), 375, 330, 1695, 315);
+    // USB adapters run rates beyond the list (230400, 921600, 2000000, odd ones): any
+    // rate can be typed, and OK asks the port for it.
+    cboSpeed->setEditable(true);
+    cboSpeed->setInsertPolicy(QComboBox::NoInsert);
     fraEcho = place(group(fraSettings, "fraEcho"), 2595, 630, 1590, 870);
     optEcho[0] = place(new QRadioButton(fraEcho), 135, 360, 615, 315);
     optEcho[1] = place(new QRadioButton(fraEcho), 795, 360, 700, 315);
@@ -217,6 +221,8 @@ void frmProperties::LoadPropertySettings() {
     const MSComm& comm = m_s.comm;
     const auto fields = portparams::splitSettings(comm.Settings());
     cboSpeed->setCurrentIndex(cboSpeed->findText(fields.speed));
+    if (cboSpeed->currentIndex() < 0)
+        cboSpeed->setEditText(fields.speed); // a rate typed earlier
     cboDataBits->setCurrentIndex(cboDataBits->findText(fields.dataBits));
     static const QString letters = QStringLiteral("eonms");
     const qsizetype parity = fields.parity.size() == 1 ? letters.indexOf(fields.parity) : -1;
