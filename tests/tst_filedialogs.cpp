@@ -5,6 +5,7 @@
 #include "transfer/Transfers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -121,6 +122,51 @@ class TestFileDialogs : public QObject {
         QVERIFY(robot.handlers.empty());
         QCOMPARE(shown, path + TextTable::text(TextTable::kEnglish, 81));
         QCOMPARE(pty.readAvailable(50), QByteArray());
+    }
+
+    // Each kind of file dialog opens in the folder its last file was chosen in, kept
+    // apart from the other kinds and from the Properties settings.
+    void foldersRemembered_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("send") << "Send";
+        QTest::newRow("receive") << "Receive";
+        QTest::newRow("log") << "Log";
+    }
+    void foldersRemembered() {
+        QFETCH(QString, kind);
+        PtyPair pty;
+        WindowFixture f;
+        f.mapPort(1, pty.slavePath());
+        frmTerminal& w = f.start();
+        w.portToggle();
+        const QString folder = f.dir.filePath(QStringLiteral("disks"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/a.adf");
+        writeWholeFile(file, QByteArray(16, 'x'));
+        auto run = [&] {
+            if (kind == u"Send") {
+                f.prompts.answers.push_back(MsgResult::No); // send another?
+                w.transfers().SendWholeFile();
+            } else if (kind == u"Receive") {
+                f.prompts.answers.push_back(MsgResult::No); // replace?
+                w.transfers().ReceiveFile();
+            } else {
+                f.prompts.answers.push_back(MsgResult::Cancel); // replace question
+                w.mnuOpenLog_Click();
+            }
+        };
+        f.prompts.files.push_back({false, file});
+        f.prompts.files.push_back({true, {}});
+        run();
+        f.prompts.files.push_back({true, {}});
+        run();
+        QVERIFY(f.prompts.fileRequests.size() >= 2);
+        QVERIFY(f.prompts.fileRequests.first().directory.isEmpty());
+        QCOMPARE(f.prompts.fileRequests.last().directory, folder);
+        QCOMPARE(SettingsStore(f.store->fileName()).value(QStringLiteral("Folders"), kind), folder);
+        QVERIFY(SettingsStore(f.store->fileName())
+                    .value(keys::kProperties, keys::kSettings)
+                    .isEmpty());
     }
 };
 

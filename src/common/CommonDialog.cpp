@@ -33,7 +33,7 @@ QStringList CommonDialog::toQtFilters(const QString& filter) {
 
 bool CommonDialog::show(bool save) {
     const FileAnswer answer = m_prompts.chooseFile(
-        {save, (Flags & kFileMustExist) != 0, DialogTitle, toQtFilters(Filter), FileName});
+        {save, (Flags & kFileMustExist) != 0, DialogTitle, toQtFilters(Filter), FileName, InitDir});
     if (answer.cancelled)
         return false;
     FileName = answer.path;

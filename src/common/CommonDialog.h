@@ -15,6 +15,7 @@ class CommonDialog {
     QString Filter;
     QString FileName;  // full path after a choice
     QString FileTitle; // the chosen file's name without its folder
+    QString InitDir;   // the folder the dialog opens in
     bool CancelError = false;
     int Flags = 0;
     // The Flags bit that lets only existing files be chosen.

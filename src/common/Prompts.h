@@ -27,6 +27,7 @@ struct FileRequest {
     QString title;
     QStringList nameFilters; // already in Qt's form
     QString fileName;
+    QString directory; // where the dialog opens; empty: where it likes
 };
 
 struct FileAnswer {

@@ -3,6 +3,7 @@
 #include "common/ProgramState.h"
 #include "common/Prompts.h"
 #include "serial/MSComm.h"
+#include "settings/Folders.h"
 #include "terminal/CommEventTable.h"
 #include "terminal/TerminalView.h"
 #include "terminal/frmTerminal.h"
@@ -141,9 +142,11 @@ void frmTerminal::mnuOpenLog_Click() {
     QString path;
     for (;;) {
         OpenLog.FileName.clear();
+        OpenLog.InitDir = folders::last(m_s.store, folders::Kind::Log);
         if (!OpenLog.ShowOpen())
             return;
         path = OpenLog.FileName;
+        folders::remember(m_s.store, folders::Kind::Log, path);
         if (!QFileInfo::exists(path))
             break;
         const MsgResult answer = m_s.prompts.question(Text(T::ReplaceFile) + path + u'?',

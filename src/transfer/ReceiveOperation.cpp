@@ -7,6 +7,7 @@
 #include "common/Prompts.h"
 #include "common/Services.h"
 #include "serial/MSComm.h"
+#include "settings/Folders.h"
 #include "text/TextTable.h"
 #include "text/Texts.h"
 #include "transfer/ReceiveSink.h"
@@ -67,9 +68,11 @@ Transfers::Choice Transfers::chooseReceiveTarget(QString& path, QString& title, 
     dialog.Filter = kReceiveFilter;
     for (;;) {
         dialog.FileName.clear();
+        dialog.InitDir = folders::last(m_s.store, folders::Kind::Receive);
         if (!dialog.ShowSave())
             return Choice::Cancelled;
         path = dialog.FileName;
+        folders::remember(m_s.store, folders::Kind::Receive, path);
         title = dialog.FileTitle;
         const QFileInfo info(path);
         if (!info.exists() && !info.isSymLink())

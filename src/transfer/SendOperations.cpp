@@ -7,6 +7,7 @@
 #include "common/Prompts.h"
 #include "common/Services.h"
 #include "serial/MSComm.h"
+#include "settings/Folders.h"
 #include "text/TextTable.h"
 #include "text/Texts.h"
 #include "transfer/TransferHost.h"
@@ -31,9 +32,11 @@ Transfers::Choice Transfers::chooseFileToSend(QString& path, QString& title) {
     for (;;) {
         dialog.CancelError = true;
         dialog.FileName.clear();
+        dialog.InitDir = folders::last(m_s.store, folders::Kind::Send);
         if (!dialog.ShowOpen())
             return Choice::Cancelled;
         path = dialog.FileName;
+        folders::remember(m_s.store, folders::Kind::Send, path);
         title = dialog.FileTitle;
         const QFileInfo info(path);
         if (info.exists() && !info.isFile()) {
