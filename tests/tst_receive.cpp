@@ -467,6 +467,30 @@ class TestReceive : public QObject {
         }
     }
 
+    // The status window's rate matches the peer's real rate, and the time left follows.
+    void rateAndTimeLeft() {
+        TransferFixture f;
+        const QByteArray image = testImage(150000, 27);
+        const QString source = f.file(QStringLiteral("slow.bin"));
+        writeWholeFile(source, image);
+        Peer peer({QStringLiteral("send"), source, QStringLiteral("--rate"),
+                   QStringLiteral("50000")});
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        f.receiveInto(QStringLiteral("got.bin"), QStringLiteral("150000"));
+        f.prompts.answers.push_back(MsgResult::No);
+        QString seen;
+        QTimer::singleShot(2200, [&] { seen = w.statusWindow()->lblRate->text(); });
+        w.transfers().ReceiveFile();
+        QVERIFY(peer.finish());
+        const QRegularExpression form(
+            QStringLiteral("^(\\d+) KB of 146 KB \u00b7 ([\\d,]+) B/s \u00b7 0:0(\\d) left$"));
+        const QRegularExpressionMatch m = form.match(seen);
+        QVERIFY2(m.hasMatch(), qPrintable(seen));
+        const double rate = m.captured(2).remove(u',').toDouble();
+        QVERIFY2(rate > 40000 && rate < 60000, qPrintable(seen)); // the peer sends 50000 B/s
+        QVERIFY(m.captured(3).toInt() <= 2);
+    }
+
     void peerVanishes() {
         TransferFixture f;
         const QByteArray image = testImage(901120, 26);

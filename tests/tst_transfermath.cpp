@@ -1,5 +1,6 @@
 #include "Peer.h"
 #include "transfer/Crc32.h"
+#include "transfer/RateMeter.h"
 #include "transfer/TransferMath.h"
 #include "transfer/frmCancelSend.h"
 
@@ -181,6 +182,69 @@ class TestTransferMath : public QObject {
         const ReceiveSize s = parseReceiveSize(text);
         QCOMPARE(int(s.kind), kind);
         QCOMPARE(s.bytes, bytes);
+    }
+
+    // The rate over the last three seconds and the time left, on a made-up clock.
+    void rateMeter_data() {
+        QTest::addColumn<QList<qint64>>("moments"); // ms, bytes, ms, bytes, ...
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<qint64>("left"); // -1: none
+        QTest::newRow("steady 1000 B/s")
+            << QList<qint64>{0, 0, 1000, 1000, 2000, 2000, 5000, 5000} << qint64(10000) << 1000.0
+            << qint64(5);
+        QTest::newRow("stalled for the whole window")
+            << QList<qint64>{0, 0, 1000, 1000, 2000, 2000, 6000, 2000} << qint64(10000) << 0.0
+            << qint64(-1);
+        QTest::newRow("resuming after a stall")
+            << QList<qint64>{0, 0, 2000, 2000, 6000, 2000, 7000, 4000, 8000, 6000} << qint64(10000)
+            << 4000.0 / 3 << qint64(3);
+        QTest::newRow("zero elapsed") << QList<qint64>{5000, 0} << qint64(10000) << 0.0
+                                      << qint64(-1);
+        QTest::newRow("until cancelled")
+            << QList<qint64>{0, 0, 1000, 1918} << qint64(0) << 1918.0 << qint64(-1);
+        QTest::newRow("rounds the time up")
+            << QList<qint64>{0, 0, 3000, 3000} << qint64(3500) << 1000.0 << qint64(1);
+    }
+    void rateMeter() {
+        QFETCH(QList<qint64>, moments);
+        QFETCH(qint64, size);
+        QFETCH(double, rate);
+        QFETCH(qint64, left);
+        RateMeter meter;
+        for (qsizetype i = 0; i + 1 < moments.size(); i += 2)
+            meter.add(moments[i], moments[i + 1]);
+        QCOMPARE(meter.bytesPerSecond(), rate);
+        QCOMPARE(meter.secondsLeft(size).value_or(-1), left);
+    }
+
+    void progressLine_data() {
+        QTest::addColumn<qint32>("language");
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("left");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("English") << 0 << qint64(421888) << qint64(901120) << qint64(243)
+                                 << QString::fromUtf8("412 KB of 880 KB · 1,918 B/s · 4:03 left");
+        QTest::newRow("German") << 100 << qint64(421888) << qint64(901120) << qint64(243)
+                                << QString::fromUtf8("412 KB von 880 KB · 1.918 B/s · noch 4:03");
+        QTest::newRow("over an hour") << 0 << qint64(0) << qint64(901120) << qint64(3723)
+                                      << QString::fromUtf8("0 KB of 880 KB · 1,918 B/s · 1:02:03 left");
+        QTest::newRow("stalled") << 0 << qint64(1024) << qint64(901120) << qint64(-1)
+                                 << QString::fromUtf8("1 KB of 880 KB · 1,918 B/s · --:-- left");
+        QTest::newRow("until cancelled") << 0 << qint64(421888) << qint64(0) << qint64(-1)
+                                         << QString::fromUtf8("412 KB · 1,918 B/s");
+    }
+    void progressLine() {
+        QFETCH(qint32, language);
+        QFETCH(qint64, done);
+        QFETCH(qint64, size);
+        QFETCH(qint64, left);
+        QFETCH(QString, line);
+        QCOMPARE(transferProgressLine(done, size, 1918.0,
+                                      left < 0 ? std::nullopt : std::optional<qint64>(left),
+                                      language),
+                 line);
     }
 };
 

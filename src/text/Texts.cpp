@@ -228,6 +228,11 @@ const QHash<T, Own>& ownTexts() {
             {T::AboutContact, u"Problems and ideas: the project's issue tracker"_s,
              u"Fehler und Ideen: die Fehlerliste des Projekts"_s},
             {T::AboutLogoName, u"Trackferry logo"_s, u"Trackferry-Logo"_s},
+            {T::RateDone, u"%1 KB"_s, {}},
+            {T::RateDoneOf, u"%1 KB of %2 KB"_s, u"%1 KB von %2 KB"_s},
+            {T::RateBytesPerSecond, u"%1 B/s"_s, {}},
+            {T::RateLeft, u"%1 left"_s, u"noch %1"_s},
+            {T::RateName, u"Rate and time left"_s, u"Rate und Restzeit"_s},
         };
         QHash<T, Own> t;
         for (const Own& e : entries)
@@ -253,7 +258,7 @@ QList<T> all() {
         if (TextTable::entry(n))
             ids << T(n);
     }
-    for (int n = kFirstOwn; n <= int(T::AboutLogoName); ++n)
+    for (int n = kFirstOwn; n <= int(T::RateName); ++n)
         ids << T(n);
     return ids;
 }

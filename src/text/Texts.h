@@ -234,6 +234,11 @@ enum class T : int {
     AboutCredits,
     AboutContact,
     AboutLogoName,
+    RateDone,
+    RateDoneOf,
+    RateBytesPerSecond,
+    RateLeft,
+    RateName,
 };
 
 namespace texts {

@@ -146,6 +146,7 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     // holds by then still goes into the file.
     m_activeReceive = {&sink, size, untilCancelled};
     m_progressShown.invalidate();
+    startRate(untilCancelled ? 0 : size);
     QDateTime start;
     QString failure;
     QElapsedTimer streaming;
@@ -199,14 +200,17 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
             if (progressDue(false)) {
                 m_status.setWindowTitle(Text(T::TransferStatus));
                 m_status.setProgress(cyclePosition);
+                showRate(received);
             }
         } else if (progressDue(received == size)) {
             const int p = percent(double(received), double(size));
             m_status.setWindowTitle(frmCancelSend::progressTitle(p));
             m_status.setProgress(p);
+            showRate(received);
         }
     }
     m_activeReceive = {};
+    stopRate();
     if (!sink.close() && failure.isEmpty())
         failure = sink.errorString();
     if (state.Ending)

@@ -68,6 +68,9 @@ QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
     const qint64 length = plan.end - plan.start;
     qint64 position = plan.start;
     m_progressShown.invalidate();
+    startRate(length);
+    const std::unique_ptr<Transfers, void (*)(Transfers*)> stopRateOnReturn(
+        this, [](Transfers* t) { t->stopRate(); });
     int percentDone = 0;
     QByteArray chunk;
     for (;;) {
@@ -91,6 +94,7 @@ QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
         if (progressDue(position >= plan.end)) {
             m_status.setWindowTitle(frmCancelSend::progressTitle(percentDone));
             m_status.setProgress(percentDone);
+            showRate(position - plan.start);
         }
         m_crc.UpdateCrc32(chunk);
         // The next chunk is handed over while the line still has bytes to send; after

@@ -6,6 +6,9 @@
 #include "serial/MSComm.h"
 #include "settings/PortParams.h"
 #include "text/TextTable.h"
+#include "transfer/frmCancelSend.h"
+
+#include <QLabel>
 #include "text/Texts.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferMath.h"
@@ -13,7 +16,10 @@
 using namespace transfermath;
 
 Transfers::Transfers(TransferHost& window, Services& services, frmCancelSend& status)
-    : m_window(window), m_s(services), m_status(status) {}
+    : m_window(window), m_s(services), m_status(status) {
+    m_rateTimer.setInterval(500);
+    QObject::connect(&m_rateTimer, &QTimer::timeout, [this] { showRate(m_rateDone); });
+}
 
 QString Transfers::Text(T id) const {
     return texts::get(id, m_s.state.LanguageOffset);
@@ -41,4 +47,25 @@ bool Transfers::progressDue(bool last) {
         return false;
     m_progressShown.start();
     return true;
+}
+
+void Transfers::startRate(qint64 size) {
+    m_rate.reset();
+    m_rateClock.start(); // steady: a clock set back or forward must not upset the rate
+    m_rateSize = size;
+    m_rateDone = 0;
+    showRate(0);
+    m_rateTimer.start();
+}
+
+void Transfers::showRate(qint64 done) {
+    m_rateDone = done;
+    m_rate.add(m_rateClock.elapsed(), done);
+    m_status.lblRate->setText(transferProgressLine(done, m_rateSize, m_rate.bytesPerSecond(),
+                                                   m_rate.secondsLeft(m_rateSize),
+                                                   m_s.state.LanguageOffset));
+}
+
+void Transfers::stopRate() {
+    m_rateTimer.stop();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "transfer/Crc32.h"
+#include "transfer/RateMeter.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
 enum class T : int;
 class QFile;
@@ -58,6 +60,11 @@ class Transfers {
     // Whether the status window is due for new figures: at most 20 times a second, and
     // always for the last ones of a transfer.
     bool progressDue(bool last);
+    // The status window's line of bytes done, rate and time left; size 0 for a receive
+    // until cancelled. Also shown every half second while nothing moves.
+    void startRate(qint64 size);
+    void showRate(qint64 done);
+    void stopRate();
 
     TransferHost& m_window;
     Services& m_s;
@@ -66,6 +73,11 @@ class Transfers {
     bool m_running = false;
     QElapsedTimer m_eventsRun;
     QElapsedTimer m_progressShown;
+    RateMeter m_rate;
+    QTimer m_rateTimer;
+    QElapsedTimer m_rateClock;
+    qint64 m_rateDone = 0;
+    qint64 m_rateSize = 0;
     struct ActiveReceive {
         ReceiveSink* sink = nullptr;
         qint64 size = 0;

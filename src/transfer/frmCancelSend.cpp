@@ -23,7 +23,9 @@ frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
     setWindowTitle(texts::get(T::TransferStatus, m_state.LanguageOffset));
     setWindowIcon(icons::appIcon());
     setModal(false);
-    setFixedSize(px(3630), px(1695) - 20);
+    // Designed 1695 twips high; one line more for the rate and the time left.
+    constexpr int kRateLine = 20;
+    setFixedSize(px(3630), px(1695) - 20 + kRateLine);
 
     lblOperation = new QLabel(this);
     lblOperation->setObjectName(QStringLiteral("lblOperation"));
@@ -38,13 +40,17 @@ frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
     prgTransfer->setObjectName(QStringLiteral("prgTransfer"));
     prgTransfer->setGeometry(px(668), px(840) - 6, px(2295), px(255));
     prgTransfer->setRange(0, 100);
+    lblRate = new QLabel(this);
+    lblRate->setObjectName(QStringLiteral("lblRate"));
+    lblRate->setGeometry(px(148), px(1110) - 6, px(3335), kRateLine);
+    lblRate->setAlignment(Qt::AlignCenter);
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(px(1289), px(1200) - 12, px(1052), px(372));
+    cmdCancel->setGeometry(px(1289), px(1200) - 12 + kRateLine, px(1052), px(372));
     cmdCancel->setDefault(true);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { m_state.requestCancel(); });
     m_designedWidth = width();
-    m_design.record({lblOperation, lblSize, prgTransfer, cmdCancel});
+    m_design.record({lblOperation, lblSize, prgTransfer, lblRate, cmdCancel});
     relabel();
 }
 
@@ -73,6 +79,7 @@ void frmCancelSend::relabel() {
     cmdCancel->setText(texts::get(T::Cancel, m_state.LanguageOffset));
     lblSize->setToolTip(texts::get(T::FileSizeTip, m_state.LanguageOffset));
     prgTransfer->setAccessibleName(texts::get(T::ProgressName, m_state.LanguageOffset));
+    lblRate->setAccessibleName(texts::get(T::RateName, m_state.LanguageOffset));
     const double factor = m_design.fit();
     setFixedWidth(int(std::ceil(m_designedWidth * factor)));
 }

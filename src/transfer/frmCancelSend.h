@@ -27,6 +27,7 @@ class frmCancelSend final : public QDialog {
     QLabel* lblOperation = nullptr;
     QLabel* lblSize = nullptr;
     QProgressBar* prgTransfer = nullptr;
+    QLabel* lblRate = nullptr; // bytes done, rate and time left
     QPushButton* cmdCancel = nullptr;
 
   protected:
