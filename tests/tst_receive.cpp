@@ -48,7 +48,7 @@ class TestReceive : public QObject {
                  qPrintable(r));
         QVERIFY(r.contains(QStringLiteral("100% received! (901120 Bytes)\r\nTransfer time = ")));
         QVERIFY(r.endsWith(QStringLiteral("'\r\nCRC32: ") + zlibCrc(image) +
-                           QStringLiteral("\r\n\r\n")));
+                           QStringLiteral("\r\nDisk: not a DOS disk\r\n\r\n")));
         QCOMPARE(peer.crc(), zlibCrc(image));
         QCOMPARE(w.statusWindow()->lblSize->text(), QStringLiteral("( 901120 Bytes)"));
         QCOMPARE(w.statusWindow()->lblOperation->text(),

@@ -1,3 +1,4 @@
+#include "AdfImage.h"
 #include "TransferFixture.h"
 
 #include <QAction>
@@ -42,8 +43,11 @@ class TestSend : public QObject {
                                    QRegularExpression::escape(source) + u'\'')
                     .match(t)
                     .hasMatch());
-        QVERIFY(
-            t.endsWith(QStringLiteral("CRC32: ") + zlibCrc(image) + QStringLiteral("\r\n\r\n")));
+        // A whole disk image is named after the report.
+        const QString disk = image.size() == 901120 ? QStringLiteral("Disk: not a DOS disk\r\n")
+                                                    : QString();
+        QVERIFY(t.endsWith(QStringLiteral("CRC32: ") + zlibCrc(image) + QStringLiteral("\r\n\r\n") +
+                           disk));
         // The repeat question, then everything back as it was.
         const MessageRequest& q = f.prompts.asked.last().request;
         QCOMPARE(q.text, QStringLiteral("Send another file?"));
@@ -59,6 +63,24 @@ class TestSend : public QObject {
   private slots:
     void wholeImage() { sendWhole(testImage(901120)); }
     void wholeImageFast() { sendWhole(testImage(901120, 3), QStringLiteral("115200,n,8,1")); }
+    // The end of a send names what is on the disk.
+    void sendNamesTheDisk() {
+        TransferFixture f;
+        const QByteArray image = adfImage(901120, "DOS\0", true, QStringLiteral("Empty"), true);
+        const QString source = f.file(QStringLiteral("empty.adf"));
+        writeWholeFile(source, image);
+        Peer peer({QStringLiteral("receive"), QString::number(image.size()),
+                   f.file(QStringLiteral("got.adf"))});
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        f.prompts.files.push_back({false, source});
+        f.prompts.answers.push_back(MsgResult::No);
+        w.transfers().SendWholeFile();
+        QVERIFY(peer.finish());
+        QVERIFY2(f.terminal().endsWith(QStringLiteral(
+                     "\r\n\r\nDisk: DOS0 (OFS), bootable, volume \"Empty\"\r\n")),
+                 qPrintable(f.terminal().right(120)));
+    }
+
     void emptyFile() {
         TransferFixture f;
         PtyPair pty;

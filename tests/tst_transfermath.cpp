@@ -1,5 +1,7 @@
 #include "Peer.h"
 #include "transfer/Crc32.h"
+#include "AdfImage.h"
+#include "transfer/DiskInfo.h"
 #include "transfer/RateMeter.h"
 #include "transfer/TransferMath.h"
 #include "transfer/frmCancelSend.h"
@@ -245,6 +247,53 @@ class TestTransferMath : public QObject {
                                       left < 0 ? std::nullopt : std::optional<qint64>(left),
                                       language),
                  line);
+    }
+
+    void diskInfo_data() {
+        QTest::addColumn<QByteArray>("img");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("german");
+        const qint64 dd = diskinfo::kDoubleDensity;
+        QTest::newRow("valid OFS") << adfImage(dd, "DOS\0", true, "Empty", true)
+                                   << "Disk: DOS0 (OFS), bootable, volume \"Empty\""
+                                   << QString::fromUtf8("Diskette: DOS0 (OFS), bootfähig, Name \"Empty\"");
+        QTest::newRow("FFS international")
+            << adfImage(dd, "DOS\3", true, "Work", true)
+            << "Disk: DOS3 (FFS, international), bootable, volume \"Work\""
+            << QString::fromUtf8("Diskette: DOS3 (FFS, international), bootfähig, Name \"Work\"");
+        QTest::newRow("bad boot checksum")
+            << adfImage(dd, "DOS\1", false, "Games", true)
+            << "Disk: DOS1 (FFS), not bootable (boot block checksum wrong), volume \"Games\""
+            << QString::fromUtf8(
+                   "Diskette: DOS1 (FFS), nicht bootfähig (Bootblock-Prüfsumme falsch), Name "
+                   "\"Games\"");
+        QTest::newRow("bad root checksum")
+            << adfImage(dd, "DOS\5", true, "Broken", false)
+            << "Disk: DOS5 (FFS, international, directory cache), bootable, no valid root block"
+            << QString::fromUtf8("Diskette: DOS5 (FFS, international, Verzeichnis-Cache), "
+                                 "bootfähig, kein gültiger Root-Block");
+        QTest::newRow("NDOS") << adfImage(dd, "NDOS", true, {}, true) << "Disk: NDOS (not a DOS disk)"
+                              << "Diskette: NDOS (keine DOS-Diskette)";
+        QTest::newRow("all zeros") << QByteArray(dd, '\0') << "Disk: not a DOS disk"
+                                   << "Diskette: keine DOS-Diskette";
+        QTest::newRow("HD image")
+            << adfImage(diskinfo::kHighDensity, "DOS\7", true, QString(40, u'n'), true)
+            << "Disk: DOS7 (FFS, long names), bootable, volume \"" + QString(30, u'n') + "\""
+            << QString::fromUtf8("Diskette: DOS7 (FFS, lange Namen), bootfähig, Name \"") +
+                   QString(30, u'n') + "\"";
+        QTest::newRow("truncated") << adfImage(dd, "DOS\0", true, "Empty", true).left(dd - 1) << ""
+                                   << "";
+    }
+    void diskInfo() {
+        QFETCH(QByteArray, img);
+        QFETCH(QString, english);
+        QFETCH(QString, german);
+        const auto disk = diskinfo::read(img);
+        QCOMPARE(disk.has_value(), !english.isEmpty());
+        if (disk) {
+            QCOMPARE(diskinfo::describe(*disk, 0), english);
+            QCOMPARE(diskinfo::describe(*disk, 100), german);
+        }
     }
 };
 

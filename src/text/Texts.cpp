@@ -233,6 +233,24 @@ const QHash<T, Own>& ownTexts() {
             {T::RateBytesPerSecond, u"%1 B/s"_s, {}},
             {T::RateLeft, u"%1 left"_s, u"noch %1"_s},
             {T::RateName, u"Rate and time left"_s, u"Rate und Restzeit"_s},
+            {T::DiskLine, u"Disk: "_s, u"Diskette: "_s},
+            {T::DiskNdos, u"NDOS (not a DOS disk)"_s, u"NDOS (keine DOS-Diskette)"_s},
+            {T::DiskNotDos, u"not a DOS disk"_s, u"keine DOS-Diskette"_s},
+            {T::DiskOfs, u"OFS"_s, {}},
+            {T::DiskFfs, u"FFS"_s, {}},
+            {T::DiskOfsIntl, u"OFS, international"_s, {}},
+            {T::DiskFfsIntl, u"FFS, international"_s, {}},
+            {T::DiskOfsDc, u"OFS, international, directory cache"_s,
+             u"OFS, international, Verzeichnis-Cache"_s},
+            {T::DiskFfsDc, u"FFS, international, directory cache"_s,
+             u"FFS, international, Verzeichnis-Cache"_s},
+            {T::DiskOfsLong, u"OFS, long names"_s, u"OFS, lange Namen"_s},
+            {T::DiskFfsLong, u"FFS, long names"_s, u"FFS, lange Namen"_s},
+            {T::DiskBootable, u"bootable"_s, u"bootfähig"_s},
+            {T::DiskNotBootable, u"not bootable (boot block checksum wrong)"_s,
+             u"nicht bootfähig (Bootblock-Prüfsumme falsch)"_s},
+            {T::DiskVolume, u"volume \"%1\""_s, u"Name \"%1\""_s},
+            {T::DiskNoRoot, u"no valid root block"_s, u"kein gültiger Root-Block"_s},
         };
         QHash<T, Own> t;
         for (const Own& e : entries)
@@ -258,7 +276,7 @@ QList<T> all() {
         if (TextTable::entry(n))
             ids << T(n);
     }
-    for (int n = kFirstOwn; n <= int(T::RateName); ++n)
+    for (int n = kFirstOwn; n <= int(T::DiskNoRoot); ++n)
         ids << T(n);
     return ids;
 }

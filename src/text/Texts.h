@@ -239,6 +239,21 @@ enum class T : int {
     RateBytesPerSecond,
     RateLeft,
     RateName,
+    DiskLine,
+    DiskNdos,
+    DiskNotDos,
+    DiskOfs,
+    DiskFfs,
+    DiskOfsIntl,
+    DiskFfsIntl,
+    DiskOfsDc,
+    DiskFfsDc,
+    DiskOfsLong,
+    DiskFfsLong,
+    DiskBootable,
+    DiskNotBootable,
+    DiskVolume,
+    DiskNoRoot,
 };
 
 namespace texts {

@@ -234,6 +234,8 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
               formatElapsed(start.secsTo(m_s.clock.now())) + Text(T::For) + QStringLiteral(" '") +
               path + u'\'' + kCrLf + m_crc.reportLine() + kCrLf;
     m_window.AppendToTerminal(report);
+    if (complete)
+        describeDisk(path);
 
     // End of the transfer.
     setTransferControls(true);

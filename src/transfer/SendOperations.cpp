@@ -123,6 +123,8 @@ void Transfers::finishSend(const SendPlan& plan, const QDateTime& start, const Q
     if (cancelled && m_s.comm.PortOpen())
         m_s.comm.setOutBufferCount(0); // the rest of the last chunk is not sent
     m_window.AppendToTerminal(sendReport(cancelled, plan.path, start));
+    if (!cancelled && !plan.range)
+        describeDisk(plan.path);
     setTransferControls(true);
     m_s.state.TransferCancel = true;
     m_status.hide();

@@ -6,8 +6,10 @@
 #include "serial/MSComm.h"
 #include "settings/PortParams.h"
 #include "text/TextTable.h"
+#include "transfer/DiskInfo.h"
 #include "transfer/frmCancelSend.h"
 
+#include <QFile>
 #include <QLabel>
 #include "text/Texts.h"
 #include "transfer/TransferHost.h"
@@ -68,4 +70,15 @@ void Transfers::showRate(qint64 done) {
 
 void Transfers::stopRate() {
     m_rateTimer.stop();
+}
+
+void Transfers::describeDisk(const QString& imagePath) {
+    QFile file(imagePath);
+    const qint64 size = file.size();
+    if ((size != diskinfo::kDoubleDensity && size != diskinfo::kHighDensity) ||
+        !file.open(QIODevice::ReadOnly))
+        return;
+    // A damaged or foreign image only says so: nothing here stops or fails a transfer.
+    if (const auto disk = diskinfo::read(file.readAll()))
+        m_window.AppendToTerminal(diskinfo::describe(*disk, m_s.state.LanguageOffset) + kCrLf);
 }

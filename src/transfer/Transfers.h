@@ -65,6 +65,8 @@ class Transfers {
     void startRate(qint64 size);
     void showRate(qint64 done);
     void stopRate();
+    // For a whole DD or HD image, one line naming what is on the disk.
+    void describeDisk(const QString& imagePath);
 
     TransferHost& m_window;
     Services& m_s;
