@@ -81,6 +81,50 @@ class TestSend : public QObject {
                  qPrintable(f.terminal().right(120)));
     }
 
+    // A file dropped on the window is sent without the file dialog; several files, a
+    // folder, or a closed port are refused with a message.
+    void dropToSend_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one file") << "one" << "";
+        QTest::newRow("two files") << "two" << "Drop one file";
+        QTest::newRow("a folder") << "folder" << "Drop one file";
+        QTest::newRow("port closed") << "closed" << "Open the port first";
+    }
+    void dropToSend() {
+        QFETCH(QString, what);
+        QFETCH(QString, message);
+        TransferFixture f;
+        const QByteArray image = testImage(20000, 31);
+        const QString source = f.file(QStringLiteral("dropped.adf"));
+        writeWholeFile(source, image);
+        Peer peer({QStringLiteral("receive"), QString::number(image.size()),
+                   f.file(QStringLiteral("got.adf")), QStringLiteral("--timeout"),
+                   QStringLiteral("3")});
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        if (what == u"closed")
+            w.portToggle();
+        QList<QUrl> urls{QUrl::fromLocalFile(source)};
+        if (what == u"two")
+            urls << QUrl::fromLocalFile(source);
+        else if (what == u"folder")
+            urls = {QUrl::fromLocalFile(f.dir.path())};
+        f.prompts.answers.push_back(message.isEmpty() ? MsgResult::No : MsgResult::Ok);
+        w.dropFiles(urls);
+        if (message.isEmpty()) {
+            QTRY_VERIFY(f.terminal().contains(QStringLiteral("100% sent!")));
+            QVERIFY(peer.finish());
+            QCOMPARE(readWholeFile(f.file(QStringLiteral("got.adf"))), image);
+            QVERIFY(f.prompts.fileRequests.isEmpty()); // no file dialog
+        } else {
+            QCOMPARE(f.prompts.asked.size(), 1);
+            QVERIFY2(f.prompts.asked.first().request.text.startsWith(message),
+                     qPrintable(f.prompts.asked.first().request.text));
+            QCoreApplication::processEvents();
+            QVERIFY(!f.terminal().contains(QStringLiteral("SENDING")));
+        }
+    }
+
     void emptyFile() {
         TransferFixture f;
         PtyPair pty;

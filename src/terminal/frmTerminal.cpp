@@ -41,6 +41,7 @@ frmTerminal::frmTerminal(Services services, QWidget* parent)
     setObjectName(QStringLiteral("frmTerminal"));
     setWindowTitle(QStringLiteral("Trackferry"));
     setWindowIcon(icons::appIcon());
+    setAcceptDrops(true); // a file dropped on the window is sent
     QApplication::setWindowIcon(icons::appIcon()); // message boxes and dialogs too
     resize(px(7155), px(4935));
 

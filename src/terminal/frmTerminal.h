@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <memory>
 
 enum class T : int;
@@ -69,6 +70,8 @@ class frmTerminal final : public QMainWindow,
     // Help > Contents and Help > Search: the help window on its contents or its index.
     void showHelp(HelpWindow::Start start);
     void mnuHelpAbout_Click();
+    // Files dropped on the window: one file is sent, anything else is refused.
+    void dropFiles(const QList<QUrl>& urls);
     HelpWindow* helpWindow() const { return m_help; }
     frmAbout* aboutWindow() const { return m_about; }
 
@@ -162,6 +165,8 @@ class frmTerminal final : public QMainWindow,
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void buildMenus();

@@ -251,6 +251,10 @@ const QHash<T, Own>& ownTexts() {
              u"nicht bootfähig (Bootblock-Prüfsumme falsch)"_s},
             {T::DiskVolume, u"volume \"%1\""_s, u"Name \"%1\""_s},
             {T::DiskNoRoot, u"no valid root block"_s, u"kein gültiger Root-Block"_s},
+            {T::DropOneFile, u"Drop one file to send it, not several files or a folder."_s,
+             u"Zum Senden eine einzelne Datei ablegen, nicht mehrere oder einen Ordner."_s},
+            {T::DropOpenPortFirst, u"Open the port first, then drop the file to send it."_s,
+             u"Zuerst die Schnittstelle öffnen, dann die Datei zum Senden ablegen."_s},
         };
         QHash<T, Own> t;
         for (const Own& e : entries)
@@ -276,7 +280,7 @@ QList<T> all() {
         if (TextTable::entry(n))
             ids << T(n);
     }
-    for (int n = kFirstOwn; n <= int(T::DiskNoRoot); ++n)
+    for (int n = kFirstOwn; n <= int(T::DropOpenPortFirst); ++n)
         ids << T(n);
     return ids;
 }

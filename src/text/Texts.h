@@ -254,6 +254,8 @@ enum class T : int {
     DiskNotBootable,
     DiskVolume,
     DiskNoRoot,
+    DropOneFile,
+    DropOpenPortFirst,
 };
 
 namespace texts {

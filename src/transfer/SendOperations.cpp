@@ -15,6 +15,7 @@
 #include "transfer/frmCancelSend.h"
 
 #include <QFile>
+#include <utility>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -29,6 +30,14 @@ Transfers::Choice Transfers::chooseFileToSend(QString& path, QString& title) {
     CommonDialog& dialog = m_window.fileDialog();
     dialog.DialogTitle = Text(T::SendDialogTitle);
     dialog.Filter = kAdfFilter;
+    if (!m_presetFile.isEmpty()) {
+        path = std::exchange(m_presetFile, QString());
+        title = QFileInfo(path).fileName();
+        if (QFileInfo(path).isFile())
+            return Choice::Chosen;
+        m_s.prompts.warning(Text(T::NotAFile).arg(path));
+        return Choice::Failed;
+    }
     for (;;) {
         dialog.CancelError = true;
         dialog.FileName.clear();

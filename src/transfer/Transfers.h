@@ -24,6 +24,9 @@ class Transfers {
 
     void SendWholeFile();
     void SendTrackRange();
+    // The next send takes this file instead of asking with the file dialog (a file
+    // dropped on the window).
+    void presetFileToSend(const QString& path) { m_presetFile = path; }
     void ReceiveFile();
 
     Crc32& crc() { return m_crc; }
@@ -75,6 +78,7 @@ class Transfers {
     bool m_running = false;
     QElapsedTimer m_eventsRun;
     QElapsedTimer m_progressShown;
+    QString m_presetFile;
     RateMeter m_rate;
     QTimer m_rateTimer;
     QElapsedTimer m_rateClock;
