@@ -164,9 +164,8 @@ class TestFileDialogs : public QObject {
         QVERIFY(f.prompts.fileRequests.first().directory.isEmpty());
         QCOMPARE(f.prompts.fileRequests.last().directory, folder);
         QCOMPARE(SettingsStore(f.store->fileName()).value(QStringLiteral("Folders"), kind), folder);
-        QVERIFY(SettingsStore(f.store->fileName())
-                    .value(keys::kProperties, keys::kSettings)
-                    .isEmpty());
+        QVERIFY(
+            SettingsStore(f.store->fileName()).value(keys::kProperties, keys::kSettings).isEmpty());
     }
 };
 

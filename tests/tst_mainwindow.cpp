@@ -209,8 +209,7 @@ class TestMainWindow : public QObject {
                  QStringLiteral("Abbrechen"));
         f.state.LanguageOffset = 0;
         w.ApplyLanguage();
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
-                 QStringLiteral("Cancel"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     }
 
     // A tick aimed past the next whole second: a late tick never crosses two seconds.

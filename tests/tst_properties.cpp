@@ -449,8 +449,8 @@ class TestProperties : public QObject {
         d.cboSpeed->setEditText(typed);
         d.cmdOK->click();
         QCOMPARE(d.cboSpeed->count(), listed);
-        const QString stored = SettingsStore(f.store->fileName()).value(keys::kProperties,
-                                                                        keys::kSettings);
+        const QString stored =
+            SettingsStore(f.store->fileName()).value(keys::kProperties, keys::kSettings);
         if (accepted) {
             QCOMPARE(d.result(), int(QDialog::Accepted));
             QCOMPARE(f.comm->Settings(), typed + QStringLiteral(",n,8,1"));

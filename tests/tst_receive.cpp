@@ -473,8 +473,8 @@ class TestReceive : public QObject {
         const QByteArray image = testImage(150000, 27);
         const QString source = f.file(QStringLiteral("slow.bin"));
         writeWholeFile(source, image);
-        Peer peer({QStringLiteral("send"), source, QStringLiteral("--rate"),
-                   QStringLiteral("50000")});
+        Peer peer(
+            {QStringLiteral("send"), source, QStringLiteral("--rate"), QStringLiteral("50000")});
         frmTerminal& w = f.openOn(peer.ptyPath());
         f.receiveInto(QStringLiteral("got.bin"), QStringLiteral("150000"));
         f.prompts.answers.push_back(MsgResult::No);
@@ -489,6 +489,36 @@ class TestReceive : public QObject {
         const double rate = m.captured(2).remove(u',').toDouble();
         QVERIFY2(rate > 40000 && rate < 60000, qPrintable(seen)); // the peer sends 50000 B/s
         QVERIFY(m.captured(3).toInt() <= 2);
+    }
+
+    // A transfer of more than ten seconds that ends while the window is not active is
+    // told to the desktop; a short one is not.
+    void doneWhileAway_data() {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("long") << 11 << true;
+        QTest::newRow("short") << 10 << false;
+    }
+    void doneWhileAway() {
+        QFETCH(int, seconds);
+        QFETCH(bool, told);
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        f.receiveInto(QStringLiteral("away.bin"), QStringLiteral("1000"));
+        f.prompts.answers.push_back(MsgResult::No);
+        QTimer::singleShot(20, [&] { pty.write(QByteArray(600, 'a')); });
+        QTimer::singleShot(120, [&] {
+            f.clock.advanceMs(seconds * 1000); // the transfer's time runs from its first read
+            pty.write(QByteArray(400, 'b'));
+        });
+        w.transfers().ReceiveFile();
+        QVERIFY(!w.isActiveWindow());
+        QCOMPARE(f.desktopNotices.size(), told ? 1 : 0);
+        if (told)
+            QCOMPARE(f.desktopNotices.first(),
+                     QStringLiteral("Trackferry: the transfer has ended|100% "
+                                    "received! (1000 Bytes)"));
     }
 
     void peerVanishes() {

@@ -44,8 +44,8 @@ class TestSend : public QObject {
                     .match(t)
                     .hasMatch());
         // A whole disk image is named after the report.
-        const QString disk = image.size() == 901120 ? QStringLiteral("Disk: not a DOS disk\r\n")
-                                                    : QString();
+        const QString disk =
+            image.size() == 901120 ? QStringLiteral("Disk: not a DOS disk\r\n") : QString();
         QVERIFY(t.endsWith(QStringLiteral("CRC32: ") + zlibCrc(image) + QStringLiteral("\r\n\r\n") +
                            disk));
         // The repeat question, then everything back as it was.
@@ -76,8 +76,8 @@ class TestSend : public QObject {
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().SendWholeFile();
         QVERIFY(peer.finish());
-        QVERIFY2(f.terminal().endsWith(QStringLiteral(
-                     "\r\n\r\nDisk: DOS0 (OFS), bootable, volume \"Empty\"\r\n")),
+        QVERIFY2(f.terminal().endsWith(
+                     QStringLiteral("\r\n\r\nDisk: DOS0 (OFS), bootable, volume \"Empty\"\r\n")),
                  qPrintable(f.terminal().right(120)));
     }
 
@@ -86,10 +86,14 @@ class TestSend : public QObject {
     void dropToSend_data() {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("message");
-        QTest::newRow("one file") << "one" << "";
-        QTest::newRow("two files") << "two" << "Drop one file";
-        QTest::newRow("a folder") << "folder" << "Drop one file";
-        QTest::newRow("port closed") << "closed" << "Open the port first";
+        QTest::newRow("one file") << "one"
+                                  << "";
+        QTest::newRow("two files") << "two"
+                                   << "Drop one file";
+        QTest::newRow("a folder") << "folder"
+                                  << "Drop one file";
+        QTest::newRow("port closed") << "closed"
+                                     << "Open the port first";
     }
     void dropToSend() {
         QFETCH(QString, what);

@@ -1,6 +1,6 @@
+#include "AdfImage.h"
 #include "Peer.h"
 #include "transfer/Crc32.h"
-#include "AdfImage.h"
 #include "transfer/DiskInfo.h"
 #include "transfer/RateMeter.h"
 #include "transfer/TransferMath.h"
@@ -192,17 +192,16 @@ class TestTransferMath : public QObject {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<double>("rate");
         QTest::addColumn<qint64>("left"); // -1: none
-        QTest::newRow("steady 1000 B/s")
-            << QList<qint64>{0, 0, 1000, 1000, 2000, 2000, 5000, 5000} << qint64(10000) << 1000.0
-            << qint64(5);
+        QTest::newRow("steady 1000 B/s") << QList<qint64>{0, 0, 1000, 1000, 2000, 2000, 5000, 5000}
+                                         << qint64(10000) << 1000.0 << qint64(5);
         QTest::newRow("stalled for the whole window")
             << QList<qint64>{0, 0, 1000, 1000, 2000, 2000, 6000, 2000} << qint64(10000) << 0.0
             << qint64(-1);
         QTest::newRow("resuming after a stall")
             << QList<qint64>{0, 0, 2000, 2000, 6000, 2000, 7000, 4000, 8000, 6000} << qint64(10000)
             << 4000.0 / 3 << qint64(3);
-        QTest::newRow("zero elapsed") << QList<qint64>{5000, 0} << qint64(10000) << 0.0
-                                      << qint64(-1);
+        QTest::newRow("zero elapsed")
+            << QList<qint64>{5000, 0} << qint64(10000) << 0.0 << qint64(-1);
         QTest::newRow("until cancelled")
             << QList<qint64>{0, 0, 1000, 1918} << qint64(0) << 1918.0 << qint64(-1);
         QTest::newRow("rounds the time up")
@@ -230,8 +229,9 @@ class TestTransferMath : public QObject {
                                  << QString::fromUtf8("412 KB of 880 KB · 1,918 B/s · 4:03 left");
         QTest::newRow("German") << 100 << qint64(421888) << qint64(901120) << qint64(243)
                                 << QString::fromUtf8("412 KB von 880 KB · 1.918 B/s · noch 4:03");
-        QTest::newRow("over an hour") << 0 << qint64(0) << qint64(901120) << qint64(3723)
-                                      << QString::fromUtf8("0 KB of 880 KB · 1,918 B/s · 1:02:03 left");
+        QTest::newRow("over an hour")
+            << 0 << qint64(0) << qint64(901120) << qint64(3723)
+            << QString::fromUtf8("0 KB of 880 KB · 1,918 B/s · 1:02:03 left");
         QTest::newRow("stalled") << 0 << qint64(1024) << qint64(901120) << qint64(-1)
                                  << QString::fromUtf8("1 KB of 880 KB · 1,918 B/s · --:-- left");
         QTest::newRow("until cancelled") << 0 << qint64(421888) << qint64(0) << qint64(-1)
@@ -254,9 +254,10 @@ class TestTransferMath : public QObject {
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("german");
         const qint64 dd = diskinfo::kDoubleDensity;
-        QTest::newRow("valid OFS") << adfImage(dd, "DOS\0", true, "Empty", true)
-                                   << "Disk: DOS0 (OFS), bootable, volume \"Empty\""
-                                   << QString::fromUtf8("Diskette: DOS0 (OFS), bootfähig, Name \"Empty\"");
+        QTest::newRow("valid OFS")
+            << adfImage(dd, "DOS\0", true, "Empty", true)
+            << "Disk: DOS0 (OFS), bootable, volume \"Empty\""
+            << QString::fromUtf8("Diskette: DOS0 (OFS), bootfähig, Name \"Empty\"");
         QTest::newRow("FFS international")
             << adfImage(dd, "DOS\3", true, "Work", true)
             << "Disk: DOS3 (FFS, international), bootable, volume \"Work\""
@@ -272,7 +273,8 @@ class TestTransferMath : public QObject {
             << "Disk: DOS5 (FFS, international, directory cache), bootable, no valid root block"
             << QString::fromUtf8("Diskette: DOS5 (FFS, international, Verzeichnis-Cache), "
                                  "bootfähig, kein gültiger Root-Block");
-        QTest::newRow("NDOS") << adfImage(dd, "NDOS", true, {}, true) << "Disk: NDOS (not a DOS disk)"
+        QTest::newRow("NDOS") << adfImage(dd, "NDOS", true, {}, true)
+                              << "Disk: NDOS (not a DOS disk)"
                               << "Diskette: NDOS (keine DOS-Diskette)";
         QTest::newRow("all zeros") << QByteArray(dd, '\0') << "Disk: not a DOS disk"
                                    << "Diskette: keine DOS-Diskette";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 class Clock;
@@ -17,4 +18,7 @@ struct Services {
     ProgramState& state;
     // Ends the program's event loop; tests record the call instead.
     std::function<void()> endProgram;
+    // Tells the desktop something happened while the user looked elsewhere (summary,
+    // body); empty: the desktop's notification service, or the window asks for attention.
+    std::function<void(const QString&, const QString&)> tellDesktop = {};
 };

@@ -12,9 +12,10 @@
 #include "settings/PortParams.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
+#include "terminal/DesktopNotice.h"
 #include "terminal/TerminalView.h"
-#include "text/TextTable.h"
 #include "text/QtTranslations.h"
+#include "text/TextTable.h"
 #include "text/Texts.h"
 #include "transfer/Transfers.h"
 #include "transfer/frmCancelSend.h"
@@ -41,7 +42,7 @@ frmTerminal::frmTerminal(Services services, QWidget* parent)
     setObjectName(QStringLiteral("frmTerminal"));
     setWindowTitle(QStringLiteral("Trackferry"));
     setWindowIcon(icons::appIcon());
-    setAcceptDrops(true); // a file dropped on the window is sent
+    setAcceptDrops(true);                          // a file dropped on the window is sent
     QApplication::setWindowIcon(icons::appIcon()); // message boxes and dialogs too
     resize(px(7155), px(4935));
 
@@ -188,6 +189,18 @@ void frmTerminal::setTransferControls(bool enabled) {
         a->setEnabled(enabled && portOpen);
     Send->setEnabled(enabled && portOpen);
     Receive->setEnabled(enabled && portOpen);
+}
+
+void frmTerminal::transferEnded(qint64 seconds, const QString& outcome) {
+    // A long transfer that ends while the user works elsewhere is worth telling.
+    constexpr qint64 kWorthTellingSeconds = 10;
+    if (seconds <= kWorthTellingSeconds || isActiveWindow())
+        return;
+    const QString summary = Text(T::TransferEndedSummary);
+    if (m_s.tellDesktop)
+        m_s.tellDesktop(summary, outcome);
+    else
+        desktopnotice::tell(this, summary, outcome);
 }
 
 QString frmTerminal::receiveSizeText() const {

@@ -101,6 +101,7 @@ class frmTerminal final : public QMainWindow,
     void setReceiveSizeText(const QString& text) override;
     QString firstTrackText() const override;
     QString lastTrackText() const override;
+    void transferEnded(qint64 seconds, const QString& outcome) override;
 
     QLabel* panel(const QString& key) const;
     QAction* toolButton(const QString& key) const;

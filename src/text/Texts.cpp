@@ -253,6 +253,8 @@ const QHash<T, Own>& ownTexts() {
             {T::DiskNoRoot, u"no valid root block"_s, u"kein gültiger Root-Block"_s},
             {T::DropOneFile, u"Drop one file to send it, not several files or a folder."_s,
              u"Zum Senden eine einzelne Datei ablegen, nicht mehrere oder einen Ordner."_s},
+            {T::TransferEndedSummary, u"Trackferry: the transfer has ended"_s,
+             u"Trackferry: die Übertragung ist beendet"_s},
             {T::DropOpenPortFirst, u"Open the port first, then drop the file to send it."_s,
              u"Zuerst die Schnittstelle öffnen, dann die Datei zum Senden ablegen."_s},
         };
@@ -280,7 +282,7 @@ QList<T> all() {
         if (TextTable::entry(n))
             ids << T(n);
     }
-    for (int n = kFirstOwn; n <= int(T::DropOpenPortFirst); ++n)
+    for (int n = kFirstOwn; n <= int(T::TransferEndedSummary); ++n)
         ids << T(n);
     return ids;
 }

@@ -256,6 +256,7 @@ enum class T : int {
     DiskNoRoot,
     DropOneFile,
     DropOpenPortFirst,
+    TransferEndedSummary,
 };
 
 namespace texts {

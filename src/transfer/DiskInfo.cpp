@@ -26,8 +26,8 @@ bool bootChecksumOk(const QByteArray& image) {
 
 std::optional<QString> volumeName(const QByteArray& image, qsizetype rootBlock) {
     const qsizetype root = rootBlock * kBlock;
-    constexpr quint32 kHeader = 2;   // T_HEADER
-    constexpr quint32 kRoot = 1;     // ST_ROOT
+    constexpr quint32 kHeader = 2; // T_HEADER
+    constexpr quint32 kRoot = 1;   // ST_ROOT
     if (longAt(image, root) != kHeader || longAt(image, root + kBlock - 4) != kRoot)
         return std::nullopt;
     quint32 sum = 0; // all 128 long words, the checksum among them, add up to 0
@@ -65,8 +65,8 @@ QString describe(const Disk& disk, qint32 languageOffset) {
         return line + t(T::DiskNdos);
     if (disk.kind == Disk::Kind::NotDos)
         return line + t(T::DiskNotDos);
-    static const T kinds[] = {T::DiskOfs,     T::DiskFfs,     T::DiskOfsIntl, T::DiskFfsIntl,
-                              T::DiskOfsDc,   T::DiskFfsDc,   T::DiskOfsLong, T::DiskFfsLong};
+    static const T kinds[] = {T::DiskOfs,   T::DiskFfs,   T::DiskOfsIntl, T::DiskFfsIntl,
+                              T::DiskOfsDc, T::DiskFfsDc, T::DiskOfsLong, T::DiskFfsLong};
     line += QStringLiteral("DOS%1 (%2), ").arg(disk.dosType).arg(t(kinds[disk.dosType]));
     line += t(disk.bootChecksumOk ? T::DiskBootable : T::DiskNotBootable);
     line += QStringLiteral(", ");

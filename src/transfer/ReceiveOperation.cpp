@@ -234,6 +234,7 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
               formatElapsed(start.secsTo(m_s.clock.now())) + Text(T::For) + QStringLiteral(" '") +
               path + u'\'' + kCrLf + m_crc.reportLine() + kCrLf;
     m_window.AppendToTerminal(report);
+    m_window.transferEnded(start.secsTo(m_s.clock.now()), report.section(kCrLf, 0, 0));
     if (complete)
         describeDisk(path);
 

@@ -15,9 +15,9 @@
 #include "transfer/frmCancelSend.h"
 
 #include <QFile>
-#include <utility>
 #include <QFileInfo>
 #include <QLabel>
+#include <utility>
 
 using namespace transfermath;
 
@@ -132,6 +132,9 @@ void Transfers::finishSend(const SendPlan& plan, const QDateTime& start, const Q
     if (cancelled && m_s.comm.PortOpen())
         m_s.comm.setOutBufferCount(0); // the rest of the last chunk is not sent
     m_window.AppendToTerminal(sendReport(cancelled, plan.path, start));
+    m_window.transferEnded(start.secsTo(m_s.clock.now()),
+                           cancelled ? Text(T::TransferCancelled)
+                                     : QStringLiteral("100% ") + Text(T::Sent));
     if (!cancelled && !plan.range)
         describeDisk(plan.path);
     setTransferControls(true);

@@ -22,4 +22,6 @@ class TransferHost {
     // The first and last track boxes of a range send.
     virtual QString firstTrackText() const = 0;
     virtual QString lastTrackText() const = 0;
+    // A transfer ended after this many seconds; outcome is its report's first line.
+    virtual void transferEnded(qint64 seconds, const QString& outcome) = 0;
 };

@@ -9,11 +9,11 @@
 #include "transfer/DiskInfo.h"
 #include "transfer/frmCancelSend.h"
 
-#include <QFile>
-#include <QLabel>
 #include "text/Texts.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferMath.h"
+#include <QFile>
+#include <QLabel>
 
 using namespace transfermath;
 

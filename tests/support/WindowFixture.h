@@ -22,6 +22,8 @@ struct WindowFixture {
     // The prompts the window uses: the scripted ones unless a test sets real ones.
     Prompts* promptsInUse = &prompts;
     int endCalls = 0;
+    // What the window tells the desktop (summary|body), instead of telling it.
+    QStringList desktopNotices;
     std::unique_ptr<Services> services;
     std::unique_ptr<frmTerminal> window;
 
@@ -43,7 +45,10 @@ struct WindowFixture {
 
     frmTerminal& start() {
         services = std::make_unique<Services>(
-            Services{*promptsInUse, clock, *store, *comm, state, [this] { ++endCalls; }});
+            Services{*promptsInUse, clock, *store, *comm, state, [this] { ++endCalls; },
+                     [this](const QString& summary, const QString& body) {
+                         desktopNotices << summary + u'|' + body;
+                     }});
         window = std::make_unique<frmTerminal>(*services);
         window->Form_Load();
         return *window;

@@ -1,0 +1,27 @@
+#include "DesktopNotice.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QVariantMap>
+
+namespace desktopnotice {
+
+void tell(QWidget* window, const QString& summary, const QString& body) {
+    const QString service = QStringLiteral("org.freedesktop.Notifications");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected() && bus.interface() &&
+        bus.interface()->isServiceRegistered(service).value()) {
+        QDBusMessage notify = QDBusMessage::createMethodCall(
+            service, QStringLiteral("/org/freedesktop/Notifications"), service,
+            QStringLiteral("Notify"));
+        notify << QStringLiteral("Trackferry") << quint32(0) << QStringLiteral("trackferry")
+               << summary << body << QStringList() << QVariantMap() << qint32(-1);
+        bus.call(notify, QDBus::NoBlock);
+        return;
+    }
+    QApplication::alert(window);
+}
+
+} // namespace desktopnotice
