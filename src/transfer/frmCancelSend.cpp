@@ -23,8 +23,9 @@ frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
     setWindowTitle(texts::get(T::TransferStatus, m_state.LanguageOffset));
     setWindowIcon(icons::appIcon());
     setModal(false);
-    // Designed 1695 twips high; one line more for the rate and the time left.
-    constexpr int kRateLine = 20;
+    // Designed 1695 twips high; room for the rate and the time left, which may take two
+    // lines in a long language.
+    constexpr int kRateLine = 34;
     setFixedSize(px(3630), px(1695) - 20 + kRateLine);
 
     lblOperation = new QLabel(this);
@@ -44,6 +45,7 @@ frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
     lblRate->setObjectName(QStringLiteral("lblRate"));
     lblRate->setGeometry(px(148), px(1110) - 6, px(3335), kRateLine);
     lblRate->setAlignment(Qt::AlignCenter);
+    lblRate->setWordWrap(true);
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(px(1289), px(1200) - 12 + kRateLine, px(1052), px(372));
