@@ -7,6 +7,25 @@
 #include <QToolBar>
 #include <QtTest>
 
+namespace {
+// Records what an input box was asked with, answers it, and records messages.
+struct RecordingPrompts final : Prompts {
+    QString answer, prompt, title, text;
+    QStringList warnings;
+    MsgResult message(const MessageRequest& r) override {
+        warnings << r.text;
+        return MsgResult::Ok;
+    }
+    QString input(const QString& p, const QString& t, const QString& d) override {
+        prompt = p;
+        title = t;
+        text = d;
+        return answer;
+    }
+    FileAnswer chooseFile(const FileRequest&) override { return {}; }
+};
+} // namespace
+
 // Dialling and hanging up a modem, and the line diagnostics menu, through the main
 // window's commands against a pseudo-terminal peer.
 class TestModem : public QObject {
@@ -61,17 +80,7 @@ class TestModem : public QObject {
         WindowFixture f;
         f.set("Language", "100");
         frmTerminal& w = f.start();
-        struct Recorder final : Prompts {
-            QString prompt, title, text;
-            MsgResult message(const MessageRequest&) override { return MsgResult::Ok; }
-            QString input(const QString& p, const QString& t, const QString& d) override {
-                prompt = p;
-                title = t;
-                text = d;
-                return {};
-            }
-            FileAnswer chooseFile(const FileRequest&) override { return {}; }
-        } recorder;
+        RecordingPrompts recorder;
         modem::dial(recorder, *f.comm, f.state.LanguageOffset, w);
         QCOMPARE(recorder.prompt, QStringLiteral("Telefonnummer eingeben:"));
         QCOMPARE(recorder.title, QStringLiteral("Wähle Nummer"));
@@ -186,21 +195,7 @@ class TestModem : public QObject {
         for (const auto& [which, get, set, prompt, caption] : items) {
             WindowFixture f;
             QVERIFY((f.comm.get()->*set)(7));
-            struct Recorder final : Prompts {
-                QString answer, prompt, title, text;
-                QStringList warnings;
-                MsgResult message(const MessageRequest& r) override {
-                    warnings << r.text;
-                    return MsgResult::Ok;
-                }
-                QString input(const QString& p, const QString& t, const QString& d) override {
-                    prompt = p;
-                    title = t;
-                    text = d;
-                    return answer;
-                }
-                FileAnswer chooseFile(const FileRequest&) override { return {}; }
-            } recorder;
+            RecordingPrompts recorder;
             recorder.answer = answer;
             diagnostics::askNumber(which, recorder, *f.comm, 0);
             QCOMPARE(recorder.prompt, prompt);
