@@ -7,12 +7,13 @@
 
 namespace {
 int g_pipe[2] = {-1, -1};
-volatile sig_atomic_t g_received = 0;
+volatile sig_atomic_t g_received = 0; // signals seen, read and written in the handler
 const int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void onQuitSignal(int signal) {
-    if (g_received++ > 0)
+    if (g_received > 0)
         _exit(128 + signal); // asked twice: no more waiting
+    g_received = 1;
     const unsigned char byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
 }
