@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Receiving through the real serial component over pseudo-terminals: the file holds
@@ -465,6 +466,17 @@ class TestReceive : public QObject {
             sigaction(s, nullptr, &current);
             QVERIFY(current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN);
         }
+        // A second signal ends the process at once (tried in a child process).
+        const pid_t child = fork();
+        if (child == 0) {
+            ::raise(SIGTERM);
+            ::raise(SIGTERM);
+            _exit(0); // not reached when the second signal ends the process
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 128 + SIGTERM);
     }
 
     // The status window's rate matches the peer's real rate, and the time left follows.

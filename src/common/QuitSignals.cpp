@@ -24,6 +24,9 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent) {
     if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     g_received = 0;
+    unsigned char stale = 0; // from an earlier watcher of this process
+    while (::read(g_pipe[0], &stale, 1) == 1) {
+    }
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::onPipeReadable);
     struct sigaction action {};
