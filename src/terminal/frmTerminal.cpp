@@ -26,6 +26,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
@@ -96,7 +98,7 @@ QString frmTerminal::Text(T id) const {
 void frmTerminal::ApplyLanguage() {
     QString name = Text(T::HelpFile);
     name.replace(u'\\', u'/');
-    m_helpFileName = QCoreApplication::applicationDirPath() + name;
+    m_helpFileName = programDirectory() + name;
     labelControls(m_s.state.LanguageOffset);
     m_s.comm.setLanguage(m_s.state.LanguageOffset);
     texts::useQtTranslations(m_s.state.LanguageOffset);
@@ -122,6 +124,16 @@ void frmTerminal::ApplyDesign() {
     palette.setColor(QPalette::Text, designs::toQColor(m_foreColor, palette));
     palette.setColor(QPalette::Base, designs::toQColor(m_backColor, palette));
     txtTerm->setPalette(palette);
+}
+
+QString frmTerminal::programDirectory() {
+    // Beside the program in the build tree; <prefix>/share/trackferry when installed.
+    const QString here = QCoreApplication::applicationDirPath();
+    const QString installed = QDir::cleanPath(here + QStringLiteral("/../share/trackferry"));
+    if (!QFileInfo::exists(here + QStringLiteral("/ferrydisk.chm")) &&
+        QFileInfo::exists(installed + QStringLiteral("/ferrydisk.chm")))
+        return installed;
+    return here;
 }
 
 // ---- start-up ----

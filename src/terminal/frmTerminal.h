@@ -107,6 +107,8 @@ class frmTerminal final : public QMainWindow,
     QAction* toolButton(const QString& key) const;
     bool connectedPictureInFront() const;
     QString helpFileName() const { return m_helpFileName; }
+    // Where the program's own files (the help) are.
+    static QString programDirectory();
     // What ApplyLanguage sets; an empty name means there is no help.
     void setHelpFileName(const QString& name) { m_helpFileName = name; }
     // The terminal's colours as set by ApplyDesign (32-bit colour values).
