@@ -70,6 +70,28 @@ class TestSerial : public QObject {
         QCOMPARE(exclusive(), 0);
     }
 
+    // Bytes that trickle in are gathered (one read per moment), and a byte after a pause
+    // is still seen: the port is watched again once the trickle stops.
+    void trickleThenPause() {
+        PtyPair pty;
+        PosixSerialOs os;
+        MSComm comm(os, [&](int) { return pty.slavePath(); });
+        QByteArray got;
+        QObject::connect(&comm, &MSComm::OnComm, [&] {
+            if (comm.CommEvent() == comm::EvReceive)
+                got += comm.Input();
+        });
+        QVERIFY(comm.setPortOpen(true));
+        for (char c : QByteArray("trickle")) {
+            pty.write(QByteArray(1, c));
+            QTest::qWait(5);
+        }
+        QTRY_COMPARE(got, QByteArray("trickle"));
+        QTest::qWait(200); // the trickle is over
+        pty.write("!");
+        QTRY_COMPARE_WITH_TIMEOUT(got, QByteArray("trickle!"), 1000);
+    }
+
     void refusals_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("errorPart");

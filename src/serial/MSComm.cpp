@@ -73,6 +73,7 @@ bool MSComm::setPortOpen(bool open) {
 void MSComm::closeDescriptor() {
     m_pollTimer.stop();
     m_readSpacing.stop();
+    m_trickling = false;
     m_drainTimer.stop();
     for (QSocketNotifier** n : {&m_readNotifier, &m_writeNotifier}) {
         if (*n) {
@@ -226,7 +227,7 @@ bool MSComm::pump() {
         break;
     }
     if (m_readNotifier)
-        m_readNotifier->setEnabled(m_in.size() < kInBufferSize && !m_readSpacing.isActive());
+        m_readNotifier->setEnabled(m_in.size() < kInBufferSize && !m_trickling);
     return gotData;
 }
 
@@ -251,9 +252,17 @@ void MSComm::onReadable() {
     // per moment instead of one per byte; the first byte after a pause is read at once,
     // so typing feels immediate, and a flood (large reads) is read without waiting. The
     // driver holds far more than arrives meanwhile, even at megabits per second.
-    if (alive && PortOpen() && got > 0 && got < kTrickleBytes) {
+    // While it trickles the timer alone looks at the port: the notifier stays off, so
+    // the event loop is not rearranged for every piece.
+    if (!alive || !PortOpen())
+        return;
+    if (got > 0 && got < kTrickleBytes) {
+        m_trickling = true;
         m_readNotifier->setEnabled(false);
         m_readSpacing.start(int(kReadSpacingMs));
+    } else if (m_trickling) {
+        m_trickling = false;
+        m_readNotifier->setEnabled(m_in.size() < kInBufferSize);
     }
 }
 
@@ -285,7 +294,7 @@ QByteArray MSComm::Input(qsizetype max) {
     QByteArray out = m_in.left(take);
     m_in.remove(0, take);
     if (m_readNotifier)
-        m_readNotifier->setEnabled(m_in.size() < kInBufferSize && !m_readSpacing.isActive());
+        m_readNotifier->setEnabled(m_in.size() < kInBufferSize && !m_trickling);
     return out;
 }
 
