@@ -242,9 +242,9 @@ void MSComm::appendReceived(const QByteArray& block) {
 
 void MSComm::onReadable() {
     const qsizetype before = m_in.size();
-    const bool alive = pump();
-    const qsizetype got = m_in.size() - before;
-    if (alive && got > 0) {
+    pump(); // closes the port when the device has gone
+    const qsizetype got = PortOpen() ? m_in.size() - before : 0;
+    if (got > 0) {
         emit activity();
         raiseDataEvent();
     }
@@ -254,7 +254,7 @@ void MSComm::onReadable() {
     // driver holds far more than arrives meanwhile, even at megabits per second.
     // While it trickles the timer alone looks at the port: the notifier stays off, so
     // the event loop is not rearranged for every piece.
-    if (!alive || !PortOpen())
+    if (!PortOpen())
         return;
     if (got > 0 && got < kTrickleBytes) {
         m_trickling = true;
