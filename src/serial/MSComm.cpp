@@ -9,8 +9,6 @@
 #include <cstring>
 #include <poll.h>
 
-namespace {} // namespace
-
 MSComm::MSComm(SerialOs& os, PathResolver resolvePath, QObject* parent)
     : QObject(parent), m_os(os), m_resolvePath(std::move(resolvePath)) {
     m_drainTimer.setSingleShot(true);

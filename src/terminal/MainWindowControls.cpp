@@ -8,7 +8,6 @@
 #include "resources/Icons.h"
 #include "terminal/TerminalView.h"
 #include "terminal/frmTerminal.h"
-#include "text/TextTable.h"
 #include "text/Texts.h"
 #include "transfer/Transfers.h"
 

@@ -238,12 +238,10 @@ void frmTerminal::setHangUpEnabled(bool enabled) {
 
 void frmTerminal::waitUntilSent(int maxMs) {
     MSComm& comm = m_s.comm;
-    const QDateTime deadline = m_s.clock.now().addMSecs(maxMs);
-    QElapsedTimer real;
-    real.start();
+    QElapsedTimer waited;
+    waited.start();
     waitUntil(m_s.state.wake, [&] {
-        return !comm.PortOpen() || comm.OutBufferCount() == 0 || m_s.clock.now() >= deadline ||
-               real.hasExpired(maxMs);
+        return !comm.PortOpen() || comm.OutBufferCount() == 0 || waited.hasExpired(maxMs);
     });
 }
 

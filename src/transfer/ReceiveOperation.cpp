@@ -8,7 +8,6 @@
 #include "common/Services.h"
 #include "serial/MSComm.h"
 #include "settings/Folders.h"
-#include "text/TextTable.h"
 #include "text/Texts.h"
 #include "transfer/ReceiveSink.h"
 #include "transfer/TransferHost.h"
@@ -155,23 +154,25 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
         auto enoughWaiting = [&] {
             return state.TransferCancel || !comm.PortOpen() || comm.InBufferCount() >= chunkLength;
         };
-        // Written before waiting: at line speed each block reaches the disk at once, in
-        // a flood the blocks gather into large writes.
-        if (!enoughWaiting() && !sink.flush()) {
-            failure = sink.errorString();
-            break;
-        }
-        // While bytes stream in, the next ones are waited for on the port itself, with
-        // the window's events let run every few milliseconds; a pause falls back to
-        // waiting on the event loop, which costs nothing while nothing comes.
-        while (!enoughWaiting() && streaming.isValid() && !streaming.hasExpired(50)) {
-            comm.waitForReadyRead(5);
-            if (m_eventsRun.hasExpired(10)) {
-                letEventsRun();
-                m_eventsRun.start();
+        if (!enoughWaiting()) {
+            // Written before waiting: at line speed each block reaches the disk at once,
+            // in a flood the blocks gather into large writes.
+            if (!sink.flush()) {
+                failure = sink.errorString();
+                break;
             }
+            // While bytes stream in, the next ones are waited for on the port itself,
+            // with the window's events let run every few milliseconds; a pause falls back
+            // to waiting on the event loop, which costs nothing while nothing comes.
+            while (streaming.isValid() && !streaming.hasExpired(50) && !enoughWaiting()) {
+                comm.waitForReadyRead(5);
+                if (m_eventsRun.hasExpired(10)) {
+                    letEventsRun();
+                    m_eventsRun.start();
+                }
+            }
+            waitUntil(state.wake, enoughWaiting);
         }
-        waitUntil(state.wake, enoughWaiting);
         if (state.Ending)
             break;
         if (!start.isValid())

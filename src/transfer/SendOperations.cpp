@@ -8,7 +8,6 @@
 #include "common/Services.h"
 #include "serial/MSComm.h"
 #include "settings/Folders.h"
-#include "text/TextTable.h"
 #include "text/Texts.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferMath.h"

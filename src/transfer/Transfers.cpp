@@ -5,7 +5,6 @@
 #include "common/Services.h"
 #include "serial/MSComm.h"
 #include "settings/PortParams.h"
-#include "text/TextTable.h"
 #include "transfer/DiskInfo.h"
 #include "transfer/frmCancelSend.h"
 
