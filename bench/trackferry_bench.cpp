@@ -379,10 +379,12 @@ TextFigures textAtLineRate(double seconds) {
     p.window.show();
     const QByteArray text = textLines(qsizetype(11520 * (seconds + 1)));
     const pid_t writer = startWriter(pty.masterFd(), text, 115, 10);
-    QElapsedTimer warmUp;
-    warmUp.start();
-    while (warmUp.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    {
+        // Warm up in a waiting loop, so that a profile of the bench shows the program.
+        QEventLoop warmUp;
+        QTimer::singleShot(500, &warmUp, &QEventLoop::quit);
+        warmUp.exec();
+    }
     const double cpu0 = cpuSeconds();
     const long wake0 = wakeUps();
     QElapsedTimer wall;

@@ -80,9 +80,9 @@ class MSComm final : public QObject {
 
     static constexpr int kInBufferSize = 65536;
     // Data that arrives piece by piece is read at most once in this time.
-    static constexpr qint64 kReadSpacingMs = 40;
+    static constexpr qint64 kReadSpacingMs = 100;
     // A read of fewer bytes than this counts as a trickle.
-    static constexpr qsizetype kTrickleBytes = 1024;
+    static constexpr qsizetype kTrickleBytes = 4096;
 
   signals:
     void OnComm();

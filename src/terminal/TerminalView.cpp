@@ -14,7 +14,7 @@ TerminalView::TerminalView(QWidget* parent) : QPlainTextEdit(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
     m_renderTimer.setSingleShot(true);
-    // Received text is drawn at most 20 times a second: smooth to the eye, cheap.
+    // Received text is drawn at most 10 times a second: prompt to the eye, cheap.
     m_renderTimer.setInterval(kRenderMs);
     connect(&m_renderTimer, &QTimer::timeout, this, &TerminalView::renderNow);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TerminalView::syncCaretFromWidget);
@@ -85,10 +85,13 @@ void TerminalView::renderNow() {
         edit.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         edit.insertText(displayText(t.mid(change.validUpTo)));
     }
-    // Laying out text is the terminal's main cost: in a flood, when most of what it
-    // shows is new each time, it is drawn less often; a trickle is drawn promptly.
+    // Laying out and painting text is the terminal's main cost: text that streams in
+    // is drawn less often, and a flood, when most of what it shows is new each time,
+    // less often still; an echo or a few characters are drawn promptly.
     const qsizetype laidOut = change.reset ? t.size() : t.size() - change.validUpTo;
-    m_renderDelayMs = laidOut > kFloodChars ? kFloodRenderMs : kRenderMs;
+    m_renderDelayMs = laidOut > kFloodChars    ? kFloodRenderMs
+                      : laidOut > kStreamChars ? kStreamRenderMs
+                                               : kRenderMs;
     QTextCursor cursor = textCursor();
     const qsizetype start = modelToDisplay(t, m_model.caret());
     const qsizetype end = modelToDisplay(t, m_model.caret() + m_model.selectionLength());

@@ -40,7 +40,9 @@ class TerminalView final : public QPlainTextEdit {
   private:
     void syncCaretFromWidget();
     static constexpr int kRenderMs = 100;
+    static constexpr int kStreamRenderMs = 200;
     static constexpr int kFloodRenderMs = 250;
+    static constexpr qsizetype kStreamChars = 256;
     static constexpr qsizetype kFloodChars = 4096;
     TerminalModel m_model;
     QTimer m_renderTimer;
