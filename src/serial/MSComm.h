@@ -81,8 +81,12 @@ class MSComm final : public QObject {
     static constexpr int kInBufferSize = 65536;
     // Data that arrives piece by piece is read at most once in this time.
     static constexpr qint64 kReadSpacingMs = 100;
-    // A read of fewer bytes than this counts as a trickle.
-    static constexpr qsizetype kTrickleBytes = 4096;
+    // A read of fewer bytes than this counts as a trickle: at most 20 KB a second is
+    // read at the trickle's pace, far less than the driver holds.
+    static constexpr qsizetype kTrickleBytes = 2048;
+    // One read of a tty brings at most the line discipline's 4095 bytes: a trickle
+    // must stay below that, or a flood would be read at the trickle's pace.
+    static_assert(kTrickleBytes < 4095);
 
   signals:
     void OnComm();
