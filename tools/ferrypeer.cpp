@@ -1,16 +1,21 @@
-// ferrypeer: the other end of the line for trying Trackferry without an Amiga, and
-// for checking a cable. It receives a stated number of bytes into a file, or sends a
-// file raw, and prints the CRC-32 of what passed, as the Amiga side would show it.
+// trackferry-peer: the other end of the line for trying Trackferry without an Amiga,
+// and for checking a cable. It receives a stated number of bytes into a file, or sends
+// a file raw, and prints the CRC-32 of what passed, as the Amiga side would show it;
+// or, with "try", it stands in for the Amiga in a session a user drives from the
+// terminal (see TryPeer.h).
 //
-//   ferrypeer [--pty | --device PATH [--speed BPS]] receive COUNT FILE [--timeout S]
-//             [--linger MS]
-//   ferrypeer [--pty | --device PATH [--speed BPS]] send FILE [--rate BYTES_PER_S]
+//   trackferry-peer [--pty | --device PATH [--speed BPS]] receive COUNT FILE
+//             [--timeout S] [--linger MS]
+//   trackferry-peer [--pty | --device PATH [--speed BPS]] send FILE [--rate BYTES_PER_S]
 //             [--stop-after N] [--extra N] [--pieces SEED] [--delay MS] [--hang-up-after N]
 //             [--linger MS]
+//   trackferry-peer [--pty | --device PATH [--speed BPS]] try [--language en|de]
+//             [--rate BYTES_PER_S]
 //
 // --pty makes a pseudo-terminal and prints "PTY <path>" for the program to open.
 // With --device the port is set raw, 8 data bits, no parity, one stop bit.
-#include <zlib.h>
+#include "PeerLine.h"
+#include "TryPeer.h"
 
 #include <cerrno>
 #include <chrono>
@@ -28,87 +33,6 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-[[noreturn]] void fail(const std::string& why) {
-    std::fprintf(stderr, "ferrypeer: %s\n", why.c_str());
-    std::exit(2);
-}
-
-speed_t speedConstant(long bps) {
-    switch (bps) {
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    case 230400:
-        return B230400;
-    default:
-        fail("unsupported speed " + std::to_string(bps));
-    }
-}
-
-void makeRaw(int fd, long bps) {
-    termios t{};
-    if (tcgetattr(fd, &t) != 0)
-        fail("not a terminal device");
-    cfmakeraw(&t);
-    t.c_cflag |= CLOCAL | CREAD;
-    if (bps > 0) {
-        cfsetispeed(&t, speedConstant(bps));
-        cfsetospeed(&t, speedConstant(bps));
-    }
-    tcsetattr(fd, TCSANOW, &t);
-}
-
-struct Line {
-    int fd = -1;
-    int slaveKeeper = -1; // holds the pty open while the program has not opened it yet
-};
-
-// A pseudo-terminal for the program to open. When sending, the peer waits until the
-// program has opened it, so nothing is sent into a line nobody listens to.
-Line openLine(bool pty, const std::string& device, long bps, bool waitForOpen) {
-    Line line;
-    if (pty) {
-        line.fd = posix_openpt(O_RDWR | O_NOCTTY);
-        if (line.fd < 0 || grantpt(line.fd) != 0 || unlockpt(line.fd) != 0)
-            fail("cannot make a pseudo-terminal");
-        const char* name = ptsname(line.fd);
-        const int slave = open(name, O_RDWR | O_NOCTTY);
-        makeRaw(slave, 0);
-        std::printf("PTY %s\n", name);
-        std::fflush(stdout);
-        if (!waitForOpen) {
-            line.slaveKeeper = slave; // no hang-up while the program reopens the port
-            return line;
-        }
-        close(slave);
-        for (;;) {
-            pollfd p{line.fd, POLLOUT, 0};
-            poll(&p, 1, 20);
-            if (!(p.revents & POLLHUP))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return line;
-    }
-    line.fd = open(device.c_str(), O_RDWR | O_NOCTTY);
-    if (line.fd < 0)
-        fail(device + ": " + std::strerror(errno));
-    makeRaw(line.fd, bps);
-    return line;
-}
-
-void printCrc(uLong crc, long long count) {
-    std::printf("CRC32: %08lX\n%lld bytes\n", crc, count);
-    std::fflush(stdout);
-}
 
 int receive(const Line& line, long long count, const std::string& path, int timeoutS,
             long lingerMs) {
@@ -132,7 +56,8 @@ int receive(const Line& line, long long count, const std::string& path, int time
             continue;
         }
         if (Clock::now() - last > std::chrono::seconds(timeoutS)) {
-            std::fprintf(stderr, "ferrypeer: timed out after %lld of %lld bytes\n", got, count);
+            std::fprintf(stderr, "trackferry-peer: timed out after %lld of %lld bytes\n", got,
+                         count);
             break;
         }
     }
@@ -244,9 +169,26 @@ int main(int argc, char** argv) {
     if (!pty && device.empty())
         fail("give --pty or --device PATH");
     if (i >= argc)
-        fail("give a command: receive COUNT FILE, or send FILE");
+        fail("give a command: receive COUNT FILE, send FILE, or try");
     const std::string command = argv[i++];
-    Line line = openLine(pty, device, bps, command == "send");
+    const bool sending = command == "send";
+    Line line = openLine(pty, device, bps, sending, command == "receive");
+    if (command == "try") {
+        TryOptions o;
+        for (int j = i; j < argc; ++j) {
+            const std::string a = argv[j];
+            if (j + 1 >= argc)
+                fail("missing value for " + a);
+            const std::string v = argv[++j];
+            if (a == "--language")
+                o.german = v == "de";
+            else if (a == "--rate")
+                o.rate = long(number(v.c_str()));
+            else
+                fail("unknown option " + a);
+        }
+        return serveTryOut(line, o);
+    }
     if (command == "receive" && i + 1 < argc) {
         const long long count = number(argv[i]);
         const std::string path = argv[i + 1];

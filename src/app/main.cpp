@@ -1,29 +1,74 @@
+#include "TryOut.h"
 #include "common/Clock.h"
 #include "common/ProgramState.h"
 #include "common/Prompts.h"
 #include "common/QuitSignals.h"
+#include "common/Version.h"
+#include "resources/Icons.h"
 #include "serial/MSComm.h"
 #include "settings/PortPaths.h"
 #include "settings/SettingsStore.h"
 #include "terminal/frmTerminal.h"
+#include "text/TextTable.h"
+#include "text/Texts.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QLocale>
+#include <QMessageBox>
+#include <cstdio>
+#include <memory>
+
+namespace {
+// Before the settings are read, the command line and the try-out speak the desktop's
+// language.
+qint32 desktopLanguage() {
+    return QLocale::system().language() == QLocale::German ? TextTable::kGerman
+                                                           : TextTable::kEnglish;
+}
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QuitSignals quitSignals;
     QApplication::setApplicationName(QStringLiteral("Trackferry"));
     QApplication::setOrganizationName(QStringLiteral("Trackferry"));
+    QApplication::setApplicationVersion(VersionText().trimmed());
+    QApplication::setDesktopFileName(QStringLiteral("io.github.trackferry.Trackferry"));
 
-    SettingsStore store;
+    const qint32 language = desktopLanguage();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(texts::get(T::CommandLineAbout, language));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption tryOption(QStringLiteral("try"),
+                                       texts::get(T::CommandLineTry, language));
+    parser.addOption(tryOption);
+    parser.process(app);
+
+    std::unique_ptr<TryOut> tryOut;
+    std::unique_ptr<SettingsStore> store;
+    if (parser.isSet(tryOption)) {
+        tryOut = std::make_unique<TryOut>(TryOut::peerBesideProgram(), language);
+        if (!tryOut->start()) {
+            std::fprintf(stderr, "trackferry: %s\n", qPrintable(tryOut->error()));
+            QApplication::setWindowIcon(icons::appIcon());
+            QMessageBox::critical(nullptr, QStringLiteral("Trackferry"), tryOut->error());
+            return 1;
+        }
+        store = std::make_unique<SettingsStore>(tryOut->settingsFile());
+    } else {
+        store = std::make_unique<SettingsStore>();
+    }
+
     PosixSerialOs os;
-    MSComm comm(os, [&store](int port) { return portpaths::pathFor(store, port); });
+    MSComm comm(os, [&store](int port) { return portpaths::pathFor(*store, port); });
     ProgramState state;
     SystemClock clock;
     QtPrompts prompts;
 
     frmTerminal window(
-        Services{prompts, clock, store, comm, state, [] { QCoreApplication::exit(0); }});
+        Services{prompts, clock, *store, comm, state, [] { QCoreApplication::exit(0); }});
     prompts.setParent(&window);
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &window,
                      &frmTerminal::quitOnSignal);

@@ -255,6 +255,24 @@ const QHash<T, Own>& ownTexts() {
              u"Zum Senden eine einzelne Datei ablegen, nicht mehrere oder einen Ordner."_s},
             {T::TransferEndedSummary, u"Trackferry: the transfer has ended"_s,
              u"Trackferry: die Übertragung ist beendet"_s},
+            {T::CommandLineAbout,
+             u"A serial terminal that moves Amiga disk images over a null-modem line."_s,
+             u"Ein serielles Terminal, das Amiga-Diskettenabbilder über ein Nullmodemkabel "
+             u"überträgt."_s},
+            {T::CommandLineTry,
+             u"Try Trackferry without an Amiga: a stand-in peer on a virtual null-modem line, "
+             u"with settings of its own (yours stay untouched)."_s,
+             u"Trackferry ohne Amiga ausprobieren: eine Probegegenstelle an einer virtuellen "
+             u"Nullmodemleitung, mit eigenen Einstellungen (Ihre bleiben unberührt)."_s},
+            {T::TryNoSettingsFolder, u"Cannot make a settings folder for the try-out: %1"_s,
+             u"Für den Probelauf kann kein Einstellungsordner angelegt werden: %1"_s},
+            {T::TryPeerMissing,
+             u"The try-out peer %1 is missing: it belongs beside the program (install "
+             u"Trackferry again)."_s,
+             u"Die Probegegenstelle %1 fehlt: sie gehört neben das Programm (Trackferry neu "
+             u"installieren)."_s},
+            {T::TryPeerFailed, u"The try-out peer cannot be started: %1"_s,
+             u"Die Probegegenstelle kann nicht gestartet werden: %1"_s},
             {T::DropOpenPortFirst, u"Open the port first, then drop the file to send it."_s,
              u"Zuerst die Schnittstelle öffnen, dann die Datei zum Senden ablegen."_s},
         };

@@ -257,6 +257,11 @@ enum class T : int {
     DropOneFile,
     DropOpenPortFirst,
     TransferEndedSummary,
+    CommandLineAbout,
+    CommandLineTry,
+    TryNoSettingsFolder,
+    TryPeerMissing,
+    TryPeerFailed,
 };
 
 namespace texts {

@@ -1,0 +1,272 @@
+#include "TryPeer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr size_t kDiskSize = 901120;
+constexpr int kFirstByteSeconds = 120; // time to pick a file after typing "r"
+constexpr int kGapSeconds = 5;         // a sender silent this long has stopped
+
+struct Words {
+    const char* english;
+    const char* german;
+};
+
+// Short lines: the terminal window is narrow and does not wrap.
+const Words kGreeting{"Trackferry try-out peer: I stand in for the Amiga\n"
+                      "at the other end of this line.",
+                      "Trackferry-Probegegenstelle: Ich vertrete den Amiga\n"
+                      "am anderen Ende dieser Leitung."};
+const Words kKeys{"Type r: I receive a disk image (901120 bytes) from you.\n"
+                  "To get one from me: press Receive, choose a file,\n"
+                  "then type s here.  Type ?: these keys again.",
+                  "r: Ich empfange ein Diskettenabbild (901120 Bytes).\n"
+                  "Um eines von mir zu bekommen: Empfangen drücken,\n"
+                  "Datei wählen, dann hier s tippen.  ?: diese Liste."};
+const Words kReady{"Ready for 901120 bytes: press Send and choose\na disk image (.adf).",
+                   "Bereit für 901120 Bytes: Drücken Sie Senden und\n"
+                   "wählen Sie ein Diskettenabbild (.adf)."};
+const Words kReceived{
+    "Received %zu bytes, CRC32: %08lX.\nCompare it with the CRC Trackferry shows.",
+    "%zu Bytes empfangen, CRC32: %08lX.\n"
+    "Vergleichen Sie ihn mit dem CRC von Trackferry."};
+const Words kStopped{"Stopped after %zu of %zu bytes: nothing more came.\nType r to try again.",
+                     "Abgebrochen nach %zu von %zu Bytes: es kam nichts mehr.\n"
+                     "Mit r erneut versuchen."};
+const Words kSent{"Sent %zu bytes, CRC32: %08lX.\nCompare it with the CRC Trackferry shows.",
+                  "%zu Bytes gesendet, CRC32: %08lX.\n"
+                  "Vergleichen Sie ihn mit dem CRC von Trackferry."};
+
+// The terminal shows bytes as Latin-1 and breaks lines at CR LF: the words are
+// turned from UTF-8 and "\n".
+std::string forTheLine(const std::string& utf8) {
+    std::string out;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c == '\n') {
+            out += "\r\n";
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
+            out += char(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+void put32(char* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = char(value >> (24 - 8 * i));
+}
+
+uint32_t get32(const char* at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(at);
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// A disk image to send when the user has sent none yet: a DOS disk named
+// "Trackferry Try-Out" with the standard boot block (it finds dos.library and starts
+// AmigaDOS), its other blocks filled with reproducible bytes of every value.
+std::vector<char> standInImage() {
+    std::vector<char> image(kDiskSize);
+    uint32_t x = 0x2545F491u;
+    for (char& c : image) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    std::fill(image.begin(), image.begin() + 1024, 0);
+    static const unsigned char kBootCode[] = {0x43, 0xFA, 0x00, 0x18, 0x4E, 0xAE, 0xFF, 0xA0, 0x4A,
+                                              0x80, 0x67, 0x0A, 0x20, 0x40, 0x20, 0x68, 0x00, 0x16,
+                                              0x70, 0x00, 0x4E, 0x75, 0x70, 0xFF, 0x60, 0xFA};
+    std::memcpy(image.data(), "DOS\0", 4);
+    put32(image.data() + 8, 880); // the root block
+    std::memcpy(image.data() + 12, kBootCode, sizeof kBootCode);
+    std::memcpy(image.data() + 12 + sizeof kBootCode, "dos.library", 12);
+    uint32_t boot = 0; // summed with the carry added back in, then inverted
+    for (int i = 0; i < 1024; i += 4) {
+        const uint32_t before = boot;
+        boot += get32(image.data() + i);
+        if (boot < before)
+            ++boot;
+    }
+    put32(image.data() + 4, ~boot);
+    char* root = image.data() + 880 * 512;
+    std::fill(root, root + 512, 0);
+    put32(root, 2);       // a header block
+    put32(root + 12, 72); // hash table size
+    put32(root + 508, 1); // the root
+    const char name[] = "Trackferry Try-Out";
+    root[432] = char(sizeof name - 1);
+    std::memcpy(root + 433, name, sizeof name - 1);
+    uint32_t sum = 0;
+    for (int i = 0; i < 512; i += 4)
+        sum += get32(root + i);
+    put32(root + 20, uint32_t(0) - sum); // all long words add up to 0
+    return image;
+}
+
+class Session {
+  public:
+    Session(Line& line, const TryOptions& options)
+        : m_line(line), m_options(options), m_parent(getppid()), m_image(standInImage()) {}
+
+    int run() {
+        bool greeted = false;
+        for (;;) {
+            if (parentGone())
+                return 0;
+            if (!programPresent(m_line.fd)) {
+                greeted = false;
+                pause(100);
+                continue;
+            }
+            if (!greeted) {
+                pause(300); // the program sets the port up before it listens
+                say(kGreeting);
+                say(kKeys);
+                greeted = true;
+            }
+            pollfd p{m_line.fd, POLLIN, 0};
+            poll(&p, 1, 200);
+            if (!(p.revents & POLLIN))
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(m_line.fd, buffer, sizeof buffer);
+            if (n <= 0)
+                continue;
+            if (n > 64) { // a disk image sent without the "r" first: take it all the same
+                receive(std::vector<char>(buffer, buffer + n));
+                continue;
+            }
+            for (ssize_t i = 0; i < n; ++i)
+                onKey(buffer[i]);
+        }
+    }
+
+  private:
+    void onKey(char key) {
+        switch (key) {
+        case 'r':
+        case 'R':
+            say(kReady);
+            receive({});
+            break;
+        case 's':
+        case 'S':
+            send();
+            break;
+        case '?':
+        case 'h':
+        case 'H':
+        case '\r':
+            say(kKeys);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void receive(std::vector<char> got) {
+        auto last = Clock::now();
+        std::vector<char> buffer(65536);
+        while (got.size() < kDiskSize) {
+            if (parentGone() || !programPresent(m_line.fd))
+                return;
+            const auto silent = Clock::now() - last;
+            if (silent > std::chrono::seconds(got.empty() ? kFirstByteSeconds : kGapSeconds)) {
+                say(kStopped, got.size(), kDiskSize);
+                return;
+            }
+            pollfd p{m_line.fd, POLLIN, 0};
+            poll(&p, 1, 200);
+            if (!(p.revents & POLLIN))
+                continue;
+            const ssize_t n =
+                read(m_line.fd, buffer.data(), std::min(buffer.size(), kDiskSize - got.size()));
+            if (n > 0) {
+                got.insert(got.end(), buffer.data(), buffer.data() + n);
+                last = Clock::now();
+            }
+        }
+        m_image = got; // sent back on "s"
+        const uLong crc = crcOf(m_image);
+        std::printf("received CRC32: %08lX\n", crc);
+        std::fflush(stdout);
+        pause(500); // after the program's own closing lines
+        say(kReceived, m_image.size(), crc);
+    }
+
+    void send() {
+        // Not a word before the image: the program is receiving into a file.
+        const uLong crc = crcOf(m_image);
+        const long rate = std::max(1L, m_options.rate);
+        const size_t piece = size_t(std::max(1L, rate / 50));
+        const auto begin = Clock::now();
+        for (size_t sent = 0; sent < m_image.size();) {
+            if (parentGone() || !programPresent(m_line.fd))
+                return;
+            const auto due = begin + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(double(sent) / rate));
+            std::this_thread::sleep_until(due);
+            const ssize_t w =
+                write(m_line.fd, m_image.data() + sent, std::min(piece, m_image.size() - sent));
+            if (w > 0)
+                sent += size_t(w);
+            else if (w < 0 && errno != EAGAIN && errno != EINTR)
+                return;
+        }
+        tcdrain(m_line.fd);
+        std::printf("sent CRC32: %08lX\n", crc);
+        std::fflush(stdout);
+        pause(500);
+        say(kSent, m_image.size(), crc);
+    }
+
+    static uLong crcOf(const std::vector<char>& bytes) {
+        return crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                     uInt(bytes.size()));
+    }
+
+    template <typename... Values> void say(const Words& words, Values... values) {
+        const char* wording = m_options.german ? words.german : words.english;
+        std::string text = wording;
+        if constexpr (sizeof...(values) > 0) {
+            char filled[512];
+            std::snprintf(filled, sizeof filled, wording, values...);
+            text = filled;
+        }
+        const std::string line = "\r\n" + forTheLine(text) + "\r\n";
+        for (size_t at = 0; at < line.size();) {
+            const ssize_t w = write(m_line.fd, line.data() + at, line.size() - at);
+            if (w <= 0)
+                return;
+            at += size_t(w);
+        }
+    }
+
+    bool parentGone() const { return getppid() != m_parent; }
+    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    Line& m_line;
+    TryOptions m_options;
+    pid_t m_parent;
+    std::vector<char> m_image;
+};
+} // namespace
+
+int serveTryOut(Line& line, const TryOptions& options) {
+    return Session(line, options).run();
+}
