@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <cstdio>
@@ -33,18 +34,30 @@ int main(int argc, char* argv[]) {
     QuitSignals quitSignals;
     QApplication::setApplicationName(QStringLiteral("Trackferry"));
     QApplication::setOrganizationName(QStringLiteral("Trackferry"));
-    QApplication::setApplicationVersion(VersionText().trimmed());
     QApplication::setDesktopFileName(QStringLiteral("io.github.trackferry.Trackferry"));
 
     const qint32 language = desktopLanguage();
     QCommandLineParser parser;
     parser.setApplicationDescription(texts::get(T::CommandLineAbout, language));
     parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption versionOption(QStringLiteral("version"),
+                                           texts::get(T::CommandLineVersion, language));
     const QCommandLineOption tryOption(QStringLiteral("try"),
                                        texts::get(T::CommandLineTry, language));
+    parser.addOption(versionOption);
     parser.addOption(tryOption);
     parser.process(app);
+    if (parser.isSet(versionOption)) {
+        // The version, and which help file the program found: where an installation
+        // put it, or where it was looked for.
+        const QString help = frmTerminal::programDirectory() + QStringLiteral("/ferrydisk.chm");
+        std::printf("Trackferry%s\n%s\n", qPrintable(VersionText()),
+                    qPrintable(texts::get(QFileInfo::exists(help) ? T::VersionHelpFile
+                                                                  : T::VersionHelpMissing,
+                                          language)
+                                   .arg(help)));
+        return 0;
+    }
 
     std::unique_ptr<TryOut> tryOut;
     std::unique_ptr<SettingsStore> store;

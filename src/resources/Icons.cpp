@@ -1,5 +1,6 @@
 #include "Icons.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -56,8 +57,22 @@ void handset(QPainter& p, const QColor& colour, double angle) {
 }
 } // namespace
 
+QImage appIconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / double(kSize), size / double(kSize));
+    floppy(p, QRectF(4, 4, 40, 40), QColor(40, 90, 170));
+    return image;
+}
+
 QIcon appIcon() {
-    return draw([](QPainter& p) { floppy(p, QRectF(4, 4, 40, 40), QColor(40, 90, 170)); });
+    // Drawn at each size a desktop asks for, so that it stays crisp.
+    QIcon icon;
+    for (int size : kAppIconSizes)
+        icon.addPixmap(QPixmap::fromImage(appIconImage(size)));
+    return icon;
 }
 
 QIcon openLog() {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 
 // The program's own pictures, drawn at run time so they scale with the screen.
 namespace icons {
+// The program's icon (a floppy disk) at every size the desktop's icon theme holds.
+inline constexpr int kAppIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 QIcon appIcon();
+QImage appIconImage(int size);
 QIcon openLog();
 QIcon closeLog();
 QIcon dial();

@@ -264,6 +264,10 @@ const QHash<T, Own>& ownTexts() {
              u"with settings of its own (yours stay untouched)."_s,
              u"Trackferry ohne Amiga ausprobieren: eine Probegegenstelle an einer virtuellen "
              u"Nullmodemleitung, mit eigenen Einstellungen (Ihre bleiben unberührt)."_s},
+            {T::CommandLineVersion, u"Show the version and the help file in use."_s,
+             u"Version und verwendete Hilfedatei anzeigen."_s},
+            {T::VersionHelpFile, u"Help: %1"_s, u"Hilfe: %1"_s},
+            {T::VersionHelpMissing, u"Help: %1 is missing"_s, u"Hilfe: %1 fehlt"_s},
             {T::TryNoSettingsFolder, u"Cannot make a settings folder for the try-out: %1"_s,
              u"Für den Probelauf kann kein Einstellungsordner angelegt werden: %1"_s},
             {T::TryPeerMissing,
