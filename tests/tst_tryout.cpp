@@ -2,6 +2,7 @@
 // the settings of its own, and a disk image each way through the real main window.
 #include "Doubles.h"
 #include "Peer.h"
+#include "app/Program.h"
 #include "app/TryOut.h"
 #include "common/ProgramState.h"
 #include "serial/MSComm.h"
@@ -20,30 +21,20 @@
 #include <memory>
 
 namespace {
-// The program as main() assembles it for --try, on the try-out's settings file.
+// The program as main() puts it together for --try, on the try-out's settings file.
 struct TryProgram {
     explicit TryProgram(const TryOut& tryOut)
-        : store(tryOut.settingsFile()),
-          comm(os, [this](int port) { return portpaths::pathFor(store, port); }) {
-        services = std::make_unique<Services>(Services{prompts, clock, store, comm, state, [] {},
-                                                       [](const QString&, const QString&) {}});
-        window = std::make_unique<frmTerminal>(*services);
-        window->Form_Load();
-    }
-    ~TryProgram() {
-        window.reset();
-        comm.setPortOpen(false);
-    }
+        : store(tryOut.settingsFile()), program(store, prompts, clock, [] {}),
+          window(&program.window()), comm(program.comm()), state(program.state()) {}
     QString terminal() const { return window->txtTerm->model().text(); }
 
     SettingsStore store;
-    PosixSerialOs os;
-    MSComm comm;
-    ProgramState state;
-    FakeClock clock;
     ScriptedPrompts prompts;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<frmTerminal> window;
+    FakeClock clock;
+    Program program;
+    frmTerminal* window;
+    MSComm& comm;
+    ProgramState& state;
 };
 } // namespace
 
@@ -172,8 +163,7 @@ class TestTryOut : public QObject {
     static void receive(TryProgram& p, const QString& target) {
         p.prompts.files.push_back({false, target});
         p.prompts.answers.push_back(MsgResult::No); // receive another file?
-        QTimer::singleShot(300, p.window.get(),
-                           [&p] { emit p.window->txtTerm->keyTyped(QChar(u's')); });
+        QTimer::singleShot(300, p.window, [&p] { emit p.window->txtTerm->keyTyped(QChar(u's')); });
         p.window->transfers().ReceiveFile();
     }
 

@@ -1,12 +1,10 @@
+#include "Program.h"
 #include "TryOut.h"
 #include "common/Clock.h"
-#include "common/ProgramState.h"
 #include "common/Prompts.h"
 #include "common/QuitSignals.h"
 #include "common/Version.h"
 #include "resources/Icons.h"
-#include "serial/MSComm.h"
-#include "settings/PortPaths.h"
 #include "settings/SettingsStore.h"
 #include "terminal/frmTerminal.h"
 #include "text/TextTable.h"
@@ -74,20 +72,13 @@ int main(int argc, char* argv[]) {
         store = std::make_unique<SettingsStore>();
     }
 
-    PosixSerialOs os;
-    MSComm comm(os, [&store](int port) { return portpaths::pathFor(*store, port); });
-    ProgramState state;
     SystemClock clock;
     QtPrompts prompts;
-
-    frmTerminal window(
-        Services{prompts, clock, *store, comm, state, [] { QCoreApplication::exit(0); }});
-    prompts.setParent(&window);
-    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &window,
+    Program program(*store, prompts, clock, [] { QCoreApplication::exit(0); });
+    prompts.setParent(&program.window());
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &program.window(),
                      &frmTerminal::quitOnSignal);
-    window.Form_Load();
-    window.show();
+    program.window().show();
     const int rc = QApplication::exec();
-    comm.setPortOpen(false);
     return rc;
 }
