@@ -32,7 +32,7 @@ int main(int argc, char* argv[]) {
     QuitSignals quitSignals;
     QApplication::setApplicationName(QStringLiteral("Trackferry"));
     QApplication::setOrganizationName(QStringLiteral("Trackferry"));
-    QApplication::setDesktopFileName(QStringLiteral("io.github.trackferry.Trackferry"));
+    QApplication::setDesktopFileName(QStringLiteral(TRACKFERRY_APP_ID));
 
     const qint32 language = desktopLanguage();
     QCommandLineParser parser;
