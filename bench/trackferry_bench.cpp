@@ -506,8 +506,9 @@ int main(int argc, char* argv[]) {
                     medianOf(5, [] { return waitingCpuPercent(3.0); }));
     if (want("line")) {
         for (int bps : {115200, 1000000})
-            std::printf("line use, simulated UART at %7d bit/s: %.2f %%  (goal >= 99.5 %%)\n", bps,
-                        lineUsePercent(bps, 3.0, dir.path()));
+            std::printf("line use, simulated UART at %7d bit/s: %.2f %%, median of five (goal >= "
+                        "99.5 %%)\n",
+                        bps, medianOf(5, [&] { return lineUsePercent(bps, 3.0, dir.path()); }));
     }
     if (want("terminal"))
         std::printf("1 MB of received text into the terminal: %.0f ms  (target <= 1000 ms)\n",

@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString name = QString::fromLocal8Bit(argv[2]);
-    for (int size : icons::kAppIconSizes) {
+    for (int size : icons::kThemeIconSizes) {
         const QString folder = QStringLiteral("%1/hicolor/%2x%2/apps").arg(out).arg(size);
         const QString file = folder + u'/' + name + QStringLiteral(".png");
         if (!QDir().mkpath(folder) || !icons::appIconImage(size).save(file)) {

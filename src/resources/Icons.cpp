@@ -68,9 +68,11 @@ QImage appIconImage(int size) {
 }
 
 QIcon appIcon() {
-    // Drawn at each size a desktop asks for, so that it stays crisp.
+    // Drawn at the sizes a window's title bar and task switcher show, so that it stays
+    // crisp. Larger ones come from the icon theme: every size here travels to the
+    // window system each time a window is shown.
     QIcon icon;
-    for (int size : kAppIconSizes)
+    for (int size : {16, 24, 32, 48, 64})
         icon.addPixmap(QPixmap::fromImage(appIconImage(size)));
     return icon;
 }
