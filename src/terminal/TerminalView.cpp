@@ -75,7 +75,10 @@ void TerminalView::renderNow() {
         setPlainText(displayText(t));
     } else {
         // Only what changed is laid out again: the front the trim took, and the end.
+        // One edit block: the document is laid out once at its end, and the edit
+        // cursor's moves do not each lay out the line they land on.
         QTextCursor edit(document());
+        edit.beginEditBlock();
         if (change.removedFront > 0) {
             edit.setPosition(0);
             edit.setPosition(int(change.removedFront), QTextCursor::KeepAnchor);
@@ -84,6 +87,7 @@ void TerminalView::renderNow() {
         edit.setPosition(int(modelToDisplay(t, change.validUpTo)));
         edit.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         edit.insertText(displayText(t.mid(change.validUpTo)));
+        edit.endEditBlock();
     }
     // Laying out and painting text is the terminal's main cost: text that streams in
     // is drawn less often, and a flood, when most of what it shows is new each time,
