@@ -23,8 +23,8 @@ expected=(
     share/applications/$id.desktop
     share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/$id.svg
-    share/man/man1/trackferry.1
-    share/man/man1/trackferry-peer.1
+    share/man/man1/trackferry.1.gz
+    share/man/man1/trackferry-peer.1.gz
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -52,7 +52,9 @@ export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 LC_ALL=C.UTF-8
 version="$("$prefix/bin/trackferry" --version)"
 echo "$version" | grep -qx "Help: $prefix/share/trackferry/ferrydisk.chm" \
     || fail "installed program: $version"
-man -l "$prefix/share/man/man1/trackferry-peer.1" > /dev/null 2>&1 || fail "man page does not format"
+for page in trackferry trackferry-peer; do
+    man -l "$prefix/share/man/man1/$page.1.gz" > /dev/null 2>&1 || fail "man page $page does not format"
+done
 
 if command -v dpkg-deb > /dev/null && command -v dpkg-shlibdeps > /dev/null; then
     (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" > "$work/cpack.log" 2>&1) \
