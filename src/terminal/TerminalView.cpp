@@ -14,7 +14,7 @@ TerminalView::TerminalView(QWidget* parent) : QPlainTextEdit(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
     m_renderTimer.setSingleShot(true);
-    // Received text is drawn at most 10 times a second: prompt to the eye, cheap.
+    // Received text is drawn in batches: prompt to the eye, cheap.
     m_renderTimer.setInterval(kRenderMs);
     connect(&m_renderTimer, &QTimer::timeout, this, &TerminalView::renderNow);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TerminalView::syncCaretFromWidget);
@@ -90,8 +90,8 @@ void TerminalView::renderNow() {
         edit.endEditBlock();
     }
     // Laying out and painting text is the terminal's main cost: text that streams in
-    // is drawn less often, and a flood, when most of what it shows is new each time,
-    // less often still; an echo or a few characters are drawn promptly.
+    // is drawn five times a second, and a flood, when most of what it shows is new each
+    // time, four times; an echo or a few characters are drawn almost at once.
     const qsizetype laidOut = change.reset ? t.size() : t.size() - change.validUpTo;
     m_renderDelayMs = laidOut > kFloodChars    ? kFloodRenderMs
                       : laidOut > kStreamChars ? kStreamRenderMs

@@ -39,7 +39,9 @@ class TerminalView final : public QPlainTextEdit {
 
   private:
     void syncCaretFromWidget();
-    static constexpr int kRenderMs = 100;
+    // A few characters (an echo) are drawn almost at once; a trickle is read at most
+    // every 100 ms, so this stays at about ten drawings a second.
+    static constexpr int kRenderMs = 30;
     static constexpr int kStreamRenderMs = 200;
     static constexpr int kFloodRenderMs = 250;
     static constexpr qsizetype kStreamChars = 256;
