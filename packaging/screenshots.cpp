@@ -88,6 +88,12 @@ bool session(qint32 language, const QString& suffix, Shots& shots, bool allWindo
     auto shows = [&window](const QString& text) {
         return [&window, text] { return window.txtTerm->model().text().contains(text); };
     };
+    // Each side reports a CRC-32 after each transfer.
+    auto crcLinesAtLeast = [&window](int lines) {
+        return [&window, lines] {
+            return window.txtTerm->model().text().count(QStringLiteral("CRC32")) >= lines;
+        };
+    };
     if (!waitFor(shows(QStringLiteral("?")), 10000))
         return false;
 
@@ -108,16 +114,13 @@ bool session(qint32 language, const QString& suffix, Shots& shots, bool allWindo
     window.transfers().ReceiveFile();
     watch.stop();
     // The peer's own report comes after the program's.
-    if (!waitFor([&] { return window.txtTerm->model().text().count(QStringLiteral("CRC32")) >= 2; },
-                 10000))
+    if (!waitFor(crcLinesAtLeast(2), 10000))
         return false;
 
     // And back to the peer.
     answers.files.push_back(image);
     window.transfers().SendWholeFile();
-    if (!waitFor(shows(QStringLiteral("CRC32")), 20000) ||
-        !waitFor([&] { return window.txtTerm->model().text().count(QStringLiteral("CRC32")) >= 4; },
-                 20000))
+    if (!waitFor(crcLinesAtLeast(4), 20000))
         return false;
     window.txtTerm->renderNow();
 

@@ -382,7 +382,7 @@ void MSComm::checkDrained() {
     }
     // A sender may go on once the queue is down to a quarter of a chunk, so the line
     // never runs dry between chunks; it is told then, and again when the queue is empty.
-    const int lowWater = OutBufferSize() / 4;
+    const int lowWater = OutLowWater();
     if (heldOutput() == 0 && queued > 0) {
         // The driver still holds bytes: look again about when the line should have sent
         // them down to the low-water mark, or all of them.

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <utility>
 
 using namespace transfermath;
@@ -77,8 +78,7 @@ QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
     qint64 position = plan.start;
     m_progressShown.invalidate();
     startRate(length);
-    const std::unique_ptr<Transfers, void (*)(Transfers*)> stopRateOnReturn(
-        this, [](Transfers* t) { t->stopRate(); });
+    const auto stopRateOnReturn = qScopeGuard([this] { stopRate(); });
     int percentDone = 0;
     QByteArray chunk;
     for (;;) {

@@ -5,12 +5,12 @@
 #include "common/Services.h"
 #include "serial/MSComm.h"
 #include "settings/PortParams.h"
-#include "transfer/DiskInfo.h"
-#include "transfer/frmCancelSend.h"
-
 #include "text/Texts.h"
+#include "transfer/DiskInfo.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferMath.h"
+#include "transfer/frmCancelSend.h"
+
 #include <QFile>
 #include <QLabel>
 
