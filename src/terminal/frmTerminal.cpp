@@ -43,9 +43,10 @@ frmTerminal::frmTerminal(Services services, QWidget* parent)
       m_foreColor(designs::kSystemWindowText), m_backColor(designs::kSystemWindow) {
     setObjectName(QStringLiteral("frmTerminal"));
     setWindowTitle(QStringLiteral("Trackferry"));
-    setWindowIcon(icons::appIcon());
-    setAcceptDrops(true);                          // a file dropped on the window is sent
-    QApplication::setWindowIcon(icons::appIcon()); // message boxes and dialogs too
+    const QIcon icon = icons::appIcon();
+    setWindowIcon(icon);
+    QApplication::setWindowIcon(icon); // message boxes and dialogs too
+    setAcceptDrops(true);              // a file dropped on the window is sent
     resize(px(7155), px(4935));
 
     buildMenus();
