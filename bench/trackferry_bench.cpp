@@ -1,7 +1,7 @@
 // Prints, for this machine, the transfer figures Trackferry is held to: send and
 // receive of a disk image over a pseudo-terminal against a raw cat copy, the CPU a
-// waiting receive uses, line use with a simulated UART, and 1 MB of text into the
-// terminal. It prints figures only; it passes or fails nothing.
+// waiting receive uses, line use with a simulated UART, and text into the terminal (at
+// line rate, one drawing, a flood). It prints figures only; it passes or fails nothing.
 #include "Doubles.h"
 #include "Peer.h"
 #include "Pty.h"
@@ -63,6 +63,12 @@ template <typename Run> double medianOf(int count, Run run) {
 double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
@@ -367,6 +373,39 @@ class StallWatch {
     double m_longest = 0;
 };
 
+// The cost of one drawing of streaming text on its own (a quarter second of text at
+// 115200 bit/s added, laid out, painted and shown), timed on the main thread many times
+// in a row. Far steadier on a busy machine than the CPU share of a whole run, so it
+// shows what a change to the drawing does; the lowest and the median are printed.
+struct DrawFigures {
+    double lowestMs = 0;
+    double medianMs = 0;
+};
+
+DrawFigures drawingCost() {
+    PtyPair pty;
+    Program p(pty.slavePath(), std::make_unique<PosixSerialOs>(), QStringLiteral("115200,n,8,1"));
+    p.window.show();
+    {
+        QEventLoop shown; // the first drawing loads fonts: start-up work
+        QTimer::singleShot(500, &shown, &QEventLoop::quit);
+        shown.exec();
+    }
+    constexpr int kDrawings = 300;
+    constexpr qsizetype kPiece = 2880; // 250 ms at 11520 bytes a second
+    const QString text = QString::fromLatin1(textLines(kPiece * kDrawings));
+    std::vector<double> ms;
+    for (int i = 0; i < kDrawings; ++i) {
+        const double start = threadCpuSeconds();
+        p.window.txtTerm->model().append(text.mid(i * kPiece, kPiece));
+        p.window.txtTerm->renderNow();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        ms.push_back((threadCpuSeconds() - start) * 1000);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2]};
+}
+
 struct TextFigures {
     double cpuPercent = 0;
     double wakeUpsPerSecond = 0;
@@ -472,7 +511,7 @@ int main(int argc, char* argv[]) {
     writeWholeFile(image, testImage(kImage));
 
     // Optional names pick the figures to measure: send receive wait line terminal text
-    // flood growth.
+    // draw flood growth.
     QStringList wanted = app.arguments().mid(1);
     auto want = [&](const char* name) {
         return wanted.isEmpty() || wanted.contains(QString::fromLatin1(name));
@@ -524,6 +563,12 @@ int main(int argc, char* argv[]) {
         std::printf("text at 115200 bit/s, median of three 8 s runs: %.2f %% of a core (goal <= "
                     "2 %%), %.0f wake-ups/s (goal <= 200)\n",
                     t.cpuPercent, t.wakeUpsPerSecond);
+    }
+    if (want("draw")) {
+        const DrawFigures d = drawingCost();
+        std::printf("one drawing of streaming text (2880 characters): lowest %.2f ms, median "
+                    "%.2f ms of 300\n",
+                    d.lowestMs, d.medianMs);
     }
     if (want("flood")) {
         const FloodFigures f = flood(argv[0], 20 * 1000 * 1000);

@@ -1,6 +1,7 @@
 #include "terminal/TerminalModel.h"
 #include "terminal/TerminalView.h"
 
+#include <QApplication>
 #include <QTextDocument>
 #include <QtTest>
 #include <random>
@@ -186,6 +187,47 @@ class TestTerminalModel : public QObject {
         QCOMPARE(TerminalView::displayToModel(t, 6), 7);
         for (qsizetype p : {0, 1, 2, 4, 5, 6, 7, 8})
             QCOMPARE(TerminalView::displayToModel(t, TerminalView::modelToDisplay(t, p)), p);
+    }
+
+    // The terminal lays its text out unshaped, but its face and size stay the
+    // desktop's, also when the desktop's font changes while it runs.
+    void fontFollowsTheDesktop() {
+        const QFont before = QApplication::font();
+        TerminalView view;
+        QFont larger = before;
+        larger.setPointSize(before.pointSize() + 7);
+        QApplication::setFont(larger);
+        QCoreApplication::processEvents();
+        const QFont shown = view.font();
+        QApplication::setFont(before);
+        QCOMPARE(shown.pointSize(), larger.pointSize());
+        QCOMPARE(shown.family(), larger.family());
+        QVERIFY(shown.styleStrategy() & QFont::PreferNoShaping);
+    }
+
+    // Every model position maps to the length of what the text before it shows; one
+    // between CR and LF maps to where the line break is shown.
+    void displayPositions_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("lines") << QStringLiteral("ab\r\ncd\r\n\r\nef");
+        QTest::newRow("CR CR LF") << QStringLiteral("a\r\r\nb");
+        QTest::newRow("LF CR LF") << QStringLiteral("\n\r\n\n");
+        QTest::newRow("lone CR at the end") << QStringLiteral("x\r\ny\r");
+        QTest::newRow("controls") << QStringLiteral("\t\x01\r\n\x7f\r\n") + QChar(0);
+    }
+    void displayPositions() {
+        QFETCH(QString, text);
+        for (qsizetype p = 0; p <= text.size(); ++p) {
+            const bool insidePair =
+                p > 0 && p < text.size() && text[p - 1] == u'\r' && text[p] == u'\n';
+            const qsizetype expected =
+                TerminalView::displayText(text.left(insidePair ? p - 1 : p)).size();
+            QCOMPARE(TerminalView::modelToDisplay(text, p), expected);
+        }
+        QCOMPARE(TerminalView::modelToDisplay(text, text.size() + 5),
+                 TerminalView::displayText(text).size());
+        QCOMPARE(TerminalView::modelToDisplay(text, -1), 0);
     }
 };
 

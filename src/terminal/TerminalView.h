@@ -40,12 +40,12 @@ class TerminalView final : public QPlainTextEdit {
   private:
     void syncCaretFromWidget();
     // A few characters (an echo) are drawn almost at once; a trickle is read at most
-    // every 100 ms, so this stays at about ten drawings a second.
+    // every 100 ms, so slow text is drawn about ten times a second. Text that streams
+    // in is drawn four times a second: each drawing lays out and paints the whole
+    // window anew, which is the terminal's main cost at line rate.
     static constexpr int kRenderMs = 30;
-    static constexpr int kStreamRenderMs = 200;
-    static constexpr int kFloodRenderMs = 250;
+    static constexpr int kStreamRenderMs = 250;
     static constexpr qsizetype kStreamChars = 256;
-    static constexpr qsizetype kFloodChars = 4096;
     TerminalModel m_model;
     QTimer m_renderTimer;
     int m_renderDelayMs = kRenderMs;
