@@ -44,12 +44,29 @@ namespace {
 constexpr qsizetype kImage = 901120;
 
 // The median of nine runs, as single runs of a few milliseconds are noisy.
-template <typename Run> double median(Run run) {
-    std::vector<double> times;
-    for (int i = 0; i < 9; ++i)
-        times.push_back(run());
-    std::sort(times.begin(), times.end());
-    return times[4];
+// The program and cat, run in turns, nine times each: a busy machine slows both of a
+// pair alike, so the median of the pairs' ratios is steadier than a ratio of medians
+// taken minutes apart.
+struct SideBySide {
+    double programMs = 0;
+    double catMs = 0;
+    double ratio = 0;
+};
+
+template <typename Program, typename Cat> SideBySide sideBySide(Program program, Cat cat) {
+    std::vector<double> programs;
+    std::vector<double> cats;
+    std::vector<double> ratios;
+    for (int i = 0; i < 9; ++i) {
+        const double c = cat();
+        const double p = program();
+        cats.push_back(c * 1000);
+        programs.push_back(p * 1000);
+        ratios.push_back(p / c);
+    }
+    for (auto* v : {&programs, &cats, &ratios})
+        std::sort(v->begin(), v->end());
+    return {programs[4], cats[4], ratios[4]};
 }
 
 template <typename Run> double medianOf(int count, Run run) {
@@ -190,6 +207,7 @@ double programSendSeconds(const QString& image, const QString& settings) {
     return timer.nsecsElapsed() / 1e9;
 }
 
+// From the first byte written to the last one in the target file, found as cat's is.
 double programReceiveSeconds(const QString& target, const QString& settings) {
     QFile::remove(target);
     PtyPair pty;
@@ -199,15 +217,25 @@ double programReceiveSeconds(const QString& target, const QString& settings) {
     const QByteArray data = testImage(kImage);
     QElapsedTimer timer;
     std::thread writer;
+    std::thread watcher;
+    std::atomic<bool> returned{false};
+    std::atomic<double> complete{0};
     QTimer::singleShot(0, [&] {
         timer.start();
         writer = std::thread([&] { pty.write(data); });
+        watcher = std::thread([&] {
+            while (!returned && QFileInfo(target).size() < kImage)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            complete = timer.nsecsElapsed() / 1e9;
+        });
     });
     p.window.transfers().ReceiveFile();
-    const double s = timer.nsecsElapsed() / 1e9;
-    if (writer.joinable())
-        writer.join();
-    return s;
+    returned = true;
+    for (std::thread* t : {&writer, &watcher}) {
+        if (t->joinable())
+            t->join();
+    }
+    return complete;
 }
 
 double waitingCpuPercent(double seconds) {
@@ -518,26 +546,27 @@ int main(int argc, char* argv[]) {
     };
 
     std::printf("Trackferry transfer figures (901120-byte image over a pseudo-terminal)\n");
-    std::printf("(times are medians of nine runs)\n\n");
+    std::printf("(send and receive: medians of nine runs, each beside a cat run; the ratio is "
+                "the median of the nine pairs')\n\n");
     if (want("send")) {
-        const double catSend = median([&] { return catSendSeconds(image); });
         for (const char* speed : {"9600", "115200"}) {
-            const double send = median(
-                [&] { return programSendSeconds(image, QStringLiteral("%1,n,8,1").arg(speed)); });
+            const SideBySide send = sideBySide(
+                [&] { return programSendSeconds(image, QStringLiteral("%1,n,8,1").arg(speed)); },
+                [&] { return catSendSeconds(image); });
             std::printf(
                 "send at %-6s setting: %7.1f ms, cat %6.1f ms, ratio %5.2f  (goal <= 1.5)\n", speed,
-                send * 1000, catSend * 1000, send / catSend);
+                send.programMs, send.catMs, send.ratio);
         }
     }
     if (want("receive")) {
-        const double catReceive =
-            median([&] { return catReceiveSeconds(dir.filePath(QStringLiteral("cat.adf"))); });
-        const double receive = median([&] {
-            return programReceiveSeconds(dir.filePath(QStringLiteral("got.adf")),
-                                         QStringLiteral("115200,n,8,1"));
-        });
+        const SideBySide receive = sideBySide(
+            [&] {
+                return programReceiveSeconds(dir.filePath(QStringLiteral("got.adf")),
+                                             QStringLiteral("115200,n,8,1"));
+            },
+            [&] { return catReceiveSeconds(dir.filePath(QStringLiteral("cat.adf"))); });
         std::printf("receive:                %7.1f ms, cat %6.1f ms, ratio %5.2f  (goal <= 1.5)\n",
-                    receive * 1000, catReceive * 1000, receive / catReceive);
+                    receive.programMs, receive.catMs, receive.ratio);
     }
     if (want("wait"))
         std::printf("CPU while a receive waits for data: %.2f %% of one core, median of five "

@@ -289,8 +289,13 @@ QByteArray MSComm::Input(qsizetype max) {
     }
     pump();
     const qsizetype take = qMin(max, m_in.size());
-    QByteArray out = m_in.left(take);
-    m_in.remove(0, take);
+    QByteArray out;
+    if (take == m_in.size()) {
+        out.swap(m_in); // all of it, as a transfer takes it: nothing is copied
+    } else {
+        out = m_in.left(take);
+        m_in.remove(0, take);
+    }
     if (m_readNotifier)
         m_readNotifier->setEnabled(m_in.size() < kInBufferSize && !m_trickling);
     return out;

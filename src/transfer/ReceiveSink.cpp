@@ -20,6 +20,9 @@ bool ReceiveSink::create(const QString& path) {
     m_path = path;
     m_written = 0;
     m_pending.clear();
+    // The gathering buffer is made once: growing it piece by piece would copy every
+    // byte again each time it grows.
+    m_pending.reserve(kGatherBytes);
     m_failed = false;
     m_error.clear();
     m_fd =
@@ -57,8 +60,9 @@ bool ReceiveSink::flush() {
         done += n;
         m_written += n;
     }
-    // Bytes that did not fit are dropped: the file, its length and the CRC agree.
-    m_pending.clear();
+    // Bytes that did not fit are dropped: the file, its length and the CRC agree. The
+    // buffer keeps its room for the next blocks.
+    m_pending.resize(0);
     return !m_failed;
 }
 
@@ -71,5 +75,6 @@ bool ReceiveSink::close() {
         m_error = texts::get(T::CannotWriteFile, m_language).arg(m_path, osError(errno));
     }
     m_fd = -1;
+    m_pending = QByteArray();
     return !m_failed;
 }

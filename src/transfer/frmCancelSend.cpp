@@ -68,7 +68,12 @@ void frmCancelSend::centreOnScreen() {
 }
 
 void frmCancelSend::setProgress(int percent) {
+    // A progress bar draws itself at once when its value changes; a transfer lets the
+    // window's events run every few milliseconds, so the bar is drawn with them instead
+    // of holding up the bytes for a drawing of its own.
+    prgTransfer->setUpdatesEnabled(false);
     prgTransfer->setValue(qBound(0, percent, 100));
+    prgTransfer->setUpdatesEnabled(true); // schedules the drawing
 }
 
 void frmCancelSend::showActive() {
