@@ -220,7 +220,9 @@ double programReceiveSeconds(const QString& target, const QString& settings) {
     std::thread watcher;
     std::atomic<bool> returned{false};
     std::atomic<double> complete{0};
-    QTimer::singleShot(0, [&] {
+    // The Amiga starts sending once the receive has begun and its window is up, as a
+    // user does it: the window's first drawing is not part of the transfer.
+    QTimer::singleShot(100, [&] {
         timer.start();
         writer = std::thread([&] { pty.write(data); });
         watcher = std::thread([&] {
