@@ -585,15 +585,17 @@ int main(int argc, char* argv[]) {
                     terminalSecondsFor1MB() * 1000);
     if (want("text")) {
         std::vector<TextFigures> runs;
-        for (int i = 0; i < 3; ++i)
+        // Five runs: on a shared machine one run can cost twice another for the same work.
+        for (int i = 0; i < 5; ++i)
             runs.push_back(textAtLineRate(8.0));
         std::sort(runs.begin(), runs.end(), [](const TextFigures& a, const TextFigures& b) {
             return a.cpuPercent < b.cpuPercent;
         });
-        const TextFigures t = runs[1];
-        std::printf("text at 115200 bit/s, median of three 8 s runs: %.2f %% of a core (goal <= "
-                    "2 %%), %.0f wake-ups/s (goal <= 200)\n",
-                    t.cpuPercent, t.wakeUpsPerSecond);
+        const TextFigures t = runs[2];
+        std::printf("text at 115200 bit/s, median of five 8 s runs: %.2f %% of a core (goal <= 2 "
+                    "%%; runs %.2f to %.2f), %.0f wake-ups/s (goal <= 200)\n",
+                    t.cpuPercent, runs.front().cpuPercent, runs.back().cpuPercent,
+                    t.wakeUpsPerSecond);
     }
     if (want("draw")) {
         const DrawFigures d = drawingCost();
