@@ -40,6 +40,17 @@ TerminalModel::Filtered TerminalModel::filter(QString text) {
     return f;
 }
 
+qsizetype TerminalModel::lineBreaksBefore(const QString& text, qsizetype end) {
+    const ushort* c = text.utf16();
+    end = qMin(end, text.size());
+    // Pairs cannot overlap, so counting them needs no state: a loop the compiler
+    // vectorises, as the view runs it over the whole text on every drawing.
+    qsizetype pairs = 0;
+    for (qsizetype i = 0; i + 1 < end; ++i)
+        pairs += (c[i] == 13) & (c[i + 1] == 10);
+    return pairs;
+}
+
 TerminalModel::Appended TerminalModel::append(const QString& incoming) {
     if (m_text.size() > kTrimAbove)
         removeFront(kTrimCount);
@@ -69,14 +80,7 @@ void TerminalModel::removeFront(qsizetype count) {
     // A cut between CR and LF changes how the LF left at the front is shown.
     if (shown > 0 && shown < m_text.size() && m_text[shown - 1] == kCr && m_text[shown] == kLf)
         m_viewReset = true;
-    qsizetype pairs = 0;
-    for (qsizetype i = 0; i + 1 < shown; ++i) {
-        if (m_text[i] == kCr && m_text[i + 1] == kLf) {
-            ++pairs;
-            ++i;
-        }
-    }
-    m_removedShown += shown - pairs;
+    m_removedShown += shown - lineBreaksBefore(m_text, shown);
     m_shownUpTo -= shown;
     m_text.remove(0, count);
 }

@@ -16,6 +16,8 @@ class TerminalModel {
     };
     // Backspaces applied, line feeds removed, every CR followed by LF.
     static Filtered filter(QString text);
+    // CR LF pairs that lie wholly before `end`: each is one line break on the screen.
+    static qsizetype lineBreaksBefore(const QString& text, qsizetype end);
 
     const QString& text() const { return m_text; }
     qsizetype caret() const { return m_caret; }

@@ -49,17 +49,11 @@ QString TerminalView::displayText(const QString& t) {
 
 qsizetype TerminalView::modelToDisplay(const QString& t, qsizetype position) {
     position = qBound<qsizetype>(0, position, t.size());
-    const ushort* c = t.utf16();
     // A caret between CR and LF sits before the line break.
-    if (position > 0 && position < t.size() && c[position - 1] == 13 && c[position] == 10)
+    if (position > 0 && position < t.size() && t[position - 1] == u'\r' && t[position] == u'\n')
         --position;
-    // Each CR LF pair before the position is one character less on the screen. Pairs
-    // cannot overlap, so counting them needs no state: a loop the compiler vectorises,
-    // run on every drawing over the whole text.
-    qsizetype pairs = 0;
-    for (qsizetype i = 0; i + 1 < position; ++i)
-        pairs += (c[i] == 13) & (c[i + 1] == 10);
-    return position - pairs;
+    // Each CR LF pair before the position is one character less on the screen.
+    return position - TerminalModel::lineBreaksBefore(t, position);
 }
 
 qsizetype TerminalView::displayToModel(const QString& t, qsizetype position) {
