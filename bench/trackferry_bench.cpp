@@ -43,10 +43,9 @@ extern char** environ;
 namespace {
 constexpr qsizetype kImage = 901120;
 
-// The median of nine runs, as single runs of a few milliseconds are noisy.
-// The program and cat, run in turns, nine times each: a busy machine slows both of a
-// pair alike, so the median of the pairs' ratios is steadier than a ratio of medians
-// taken minutes apart.
+// Single runs of a few milliseconds are noisy. The program and cat, run in turns, nine
+// times each: a busy machine slows both of a pair alike, so the median of the pairs'
+// ratios is steadier than a ratio of medians taken minutes apart.
 struct SideBySide {
     double programMs = 0;
     double catMs = 0;

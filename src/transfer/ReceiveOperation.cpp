@@ -154,12 +154,9 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
         auto enoughWaiting = [&] {
             return state.TransferCancel || !comm.PortOpen() || comm.InBufferCount() >= chunkLength;
         };
-        // In a flood the next bytes follow within a moment: they are taken before
-        // anything is written, so the blocks gather into large writes.
-        if (streaming.isValid() && !enoughWaiting())
-            comm.waitForReadyRead(1);
         if (!enoughWaiting()) {
-            // Written before waiting: at line speed each block reaches the disk at once.
+            // Written before waiting: at line speed each block reaches the disk at once,
+            // in a flood the blocks gather into large writes.
             if (!sink.flush()) {
                 failure = sink.errorString();
                 break;
