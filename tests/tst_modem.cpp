@@ -170,19 +170,21 @@ class TestModem : public QObject {
     void numericPrompt_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("stored");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("512 bytes") << "512 bytes" << 512 << false;
-        QTest::newRow("abc") << "abc" << 0 << false;
-        QTest::newRow("2.5") << "2.5" << 2 << false;
-        QTest::newRow("3.5") << "3.5" << 4 << false;
-        QTest::newRow("beyond 16 bits") << "40000" << 7 << true;
-        QTest::newRow("empty") << "" << 7 << false;
-        QTest::newRow("negative") << "-3" << 7 << true; // the port refuses it
+        QTest::addColumn<QString>("refusal"); // part of the warning; empty: none
+        QTest::newRow("512 bytes") << "512 bytes" << 512 << "";
+        QTest::newRow("abc") << "abc" << 0 << "";
+        QTest::newRow("2.5") << "2.5" << 2 << "";
+        QTest::newRow("3.5") << "3.5" << 4 << "";
+        // The range named is the one accepted: a negative number is refused too.
+        QTest::newRow("beyond 16 bits") << "40000" << 7 << "from 0 to 32767";
+        QTest::newRow("far below zero") << "-40000" << 7 << "from 0 to 32767";
+        QTest::newRow("empty") << "" << 7 << "";
+        QTest::newRow("negative") << "-3" << 7 << "cannot be negative"; // the port refuses it
     }
     void numericPrompt() {
         QFETCH(QString, answer);
         QFETCH(int, stored);
-        QFETCH(bool, refused);
+        QFETCH(QString, refusal);
         using diagnostics::NumericValue;
         const std::tuple<NumericValue, int (MSComm::*)() const, bool (MSComm::*)(int), QString,
                          QString>
@@ -202,7 +204,10 @@ class TestModem : public QObject {
             QCOMPARE(recorder.title, caption);
             QCOMPARE(recorder.text, QStringLiteral(" 7"));
             QCOMPARE((f.comm.get()->*get)(), stored);
-            QCOMPARE(recorder.warnings.size(), refused ? 1 : 0);
+            QCOMPARE(recorder.warnings.size(), refusal.isEmpty() ? 0 : 1);
+            if (!refusal.isEmpty())
+                QVERIFY2(recorder.warnings.first().contains(refusal),
+                         qPrintable(recorder.warnings.first()));
         }
     }
 

@@ -1,3 +1,4 @@
+#include "SpecialFiles.h"
 #include "TransferFixture.h"
 #include "common/QuitSignals.h"
 #include "serial/CommEvents.h"
@@ -140,17 +141,33 @@ class TestReceive : public QObject {
             QVERIFY(bar[i] == 0 || bar[i] == bar[i - 1] + 2 || bar[i - 1] == 0);
     }
 
+    // Cancelled before the first byte: the folder is as it was, with no empty new file,
+    // and a file the user agreed to replace keeps its content.
+    void cancelBeforeAnyByte_data() {
+        QTest::addColumn<QByteArray>("existing"); // empty: a new file
+        QTest::newRow("new file") << QByteArray();
+        QTest::newRow("file to replace") << QByteArray("precious old image");
+    }
     void cancelBeforeAnyByte() {
+        QFETCH(QByteArray, existing);
         TransferFixture f;
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
         const QString target = f.file(QStringLiteral("none.adf"));
+        if (!existing.isEmpty()) {
+            writeWholeFile(target, existing);
+            f.prompts.answers.push_back(MsgResult::Yes); // replace it
+        }
+        const QStringList before = QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
         f.prompts.files.push_back({false, target});
         f.prompts.answers.push_back(MsgResult::No);
         f.cancelWhen([&] { return w.statusWindow()->isVisible(); });
         w.transfers().ReceiveFile();
-        QVERIFY(QFileInfo::exists(target));
-        QCOMPARE(QFileInfo(target).size(), 0);
+        QCOMPARE(f.prompts.unexpected, 0);
+        QCOMPARE(QFileInfo::exists(target), !existing.isEmpty());
+        if (!existing.isEmpty())
+            QCOMPARE(readWholeFile(target), existing);
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
         QVERIFY2(f.terminal().contains(QStringLiteral("Transfer cancelled! (0 Bytes received)\r\n"
                                                       "Transfer time = 00:00:00 for '")),
                  qPrintable(f.terminal()));
@@ -222,25 +239,8 @@ class TestReceive : public QObject {
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
         const QString target = f.file(QStringLiteral("target"));
-        const QByteArray native = QFile::encodeName(target);
-        int socketFd = -1;
-        if (kind == u"fifo") {
-            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
-        } else if (kind == u"folder") {
-            QVERIFY(QDir().mkdir(target));
-        } else if (kind == u"socket") {
-            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            qstrncpy(address.sun_path, native.constData(), sizeof address.sun_path);
-            QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        } else if (kind == u"device link") {
-            QVERIFY(QFile::link(QStringLiteral("/dev/null"), target));
-        } else {
-            QVERIFY(QFile::link(f.file(QStringLiteral("gone")), target));
-        }
-        struct stat before {};
-        QCOMPARE(::lstat(native.constData(), &before), 0);
+        const SpecialFile special(kind, target);
+        QVERIFY(special.ok());
         f.prompts.files.push_back({false, target});
         f.prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Ok};
         w.transfers().ReceiveFile();
@@ -248,17 +248,11 @@ class TestReceive : public QObject {
         QVERIFY2(
             f.prompts.asked.first().request.text.contains(QStringLiteral("is not a regular file")),
             qPrintable(f.prompts.asked.first().request.text));
-        struct stat after {};
-        QCOMPARE(::lstat(native.constData(), &after), 0);
-        QCOMPARE(after.st_mode, before.st_mode);
-        QCOMPARE(after.st_ino, before.st_ino);
+        QVERIFY(special.unchanged());
         QCOMPARE(f.terminal(), QString());
         QVERIFY(w.Receive->isEnabled());
-        if (socketFd >= 0)
-            ::close(socketFd);
     }
 
-    // A link to a regular file is followed: the file it names gets the data, the link stays.
     void linkToARegularFileIsFollowed() {
         TransferFixture f;
         PtyPair pty;

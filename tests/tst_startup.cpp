@@ -149,20 +149,34 @@ class TestStartup : public QObject {
     }
 
     // A settings "file" that is not a regular file is not read (a FIFO would hang the
-    // start before any window shows): defaults, and a message that says why.
+    // start before any window shows), nor one far too large for settings: defaults, and
+    // a message that says why.
     void settingsFileThatIsNotARegularFile_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("FIFO") << "fifo";
-        QTest::newRow("folder") << "folder";
+        QTest::addColumn<QString>("why");
+        QTest::newRow("FIFO") << "fifo"
+                              << "not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "not a regular file";
+        QTest::newRow("150 MB file") << "huge"
+                                     << "is larger than 1024 KB";
     }
     void settingsFileThatIsNotARegularFile() {
         QFETCH(QString, kind);
+        QFETCH(QString, why);
         WindowFixture f;
         const QString path = f.dir.filePath(QStringLiteral("odd.conf"));
-        if (kind == u"fifo")
+        const qint64 hugeSize = 150 * 1000 * 1000;
+        if (kind == u"fifo") {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        else
+        } else if (kind == u"huge") {
+            QFile huge(path); // sparse: a line of settings, then nothing
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            huge.write("[Properties]\nEcho=True\n");
+            QVERIFY(huge.resize(hugeSize));
+        } else {
             QVERIFY(QDir().mkdir(path));
+        }
         // If reading hung, a writer that opens and closes the FIFO would end the wait;
         // the test then fails instead of hanging.
         std::atomic<bool> constructed = false;
@@ -184,13 +198,16 @@ class TestStartup : public QObject {
         QVERIFY(f.store->loadProblem().contains(path));
         frmTerminal& w = f.start();
         QCOMPARE(f.prompts.asked.size(), 1);
-        QVERIFY(
-            f.prompts.asked.first().request.text.contains(QStringLiteral("not a regular file")));
+        QVERIFY2(f.prompts.asked.first().request.text.contains(why),
+                 qPrintable(f.prompts.asked.first().request.text));
         QCOMPARE(f.comm->Settings(), QStringLiteral("9600,n,8,1"));
+        QVERIFY(!f.state.EchoOn);
         QCOMPARE(w.Filecombo->count(), 4); // start-up went on with the defaults
         QVERIFY(!f.store->save());
         QFileInfo info(path);
         QCOMPARE(info.isDir(), kind == u"folder"); // nothing put in its place
+        if (kind == u"huge")
+            QCOMPARE(info.size(), hugeSize);
     }
 
     // A huge stored value is quoted in part, so the message stays short and quick.

@@ -1,4 +1,5 @@
 #include "Pty.h"
+#include "SpecialFiles.h"
 #include "WindowFixture.h"
 #include "serial/CommEvents.h"
 #include "settings/Designs.h"
@@ -130,6 +131,26 @@ class TestTerminal : public QObject {
         w.handleCommEvent(2);
         QCOMPARE(f.comm->InBufferCount(), 4);
         QCOMPARE(w.panel("Status")->text(), QStringLiteral("Status:"));
+    }
+
+    // With InputLen above 0 a handler takes a piece at a time: the event comes again
+    // while data waits, so everything shows without further arrivals.
+    void inputLenShowsEverythingPieceByPiece_data() {
+        QTest::addColumn<int>("inputLen");
+        QTest::newRow("1") << 1;
+        QTest::newRow("5") << 5;
+    }
+    void inputLenShowsEverythingPieceByPiece() {
+        QFETCH(int, inputLen);
+        PtyPair pty;
+        WindowFixture f;
+        f.mapPort(1, pty.slavePath());
+        frmTerminal& w = f.start();
+        w.portToggle();
+        QVERIFY(f.comm->setInputLen(inputLen));
+        pty.write("abcdefghij\r\n");
+        QTRY_COMPARE(w.txtTerm->model().text(), QStringLiteral("abcdefghij\r\n"));
+        QCOMPARE(f.comm->InBufferCount(), 0);
     }
 
     void keys_data() {
@@ -270,6 +291,55 @@ class TestTerminal : public QObject {
         QCOMPARE(readFile(path), content);
     }
 
+    // A log goes only into a regular file: a FIFO, a socket, a device or a folder is
+    // refused at once, whatever the answer would have been, and is never deleted; the
+    // program never waits on it.
+    void logOnSomethingElse_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<MsgResult>("answer"); // to the replace question, if it came
+        for (const char* kind : {"fifo", "socket", "device link", "folder"}) {
+            QTest::addRow("%s, append", kind) << kind << MsgResult::No;
+            QTest::addRow("%s, replace", kind) << kind << MsgResult::Yes;
+        }
+    }
+    void logOnSomethingElse() {
+        QFETCH(QString, kind);
+        QFETCH(MsgResult, answer);
+        WindowFixture f;
+        frmTerminal& w = f.start();
+        const QString path = f.dir.filePath(QStringLiteral("session.log"));
+        const SpecialFile special(kind, path);
+        QVERIFY(special.ok());
+        f.prompts.files.push_back({false, path});
+        f.prompts.answers = {answer, MsgResult::Ok};
+        QElapsedTimer timer;
+        timer.start();
+        w.mnuOpenLog_Click(); // a wait in open() on the FIFO would hang here
+        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(!w.logOpen());
+        QVERIFY(w.mnuOpenLog->isEnabled());
+        QVERIFY(!w.mnuCloseLog->isEnabled());
+        QVERIFY(special.unchanged());
+        const QStringList said = f.prompts.messageTexts();
+        QVERIFY(!said.isEmpty());
+        QVERIFY2(said.last().contains(QStringLiteral("is not a regular file")),
+                 qPrintable(said.join(u'|')));
+    }
+
+    // A FIFO that appears between the question and the opening is still not waited on.
+    void logOpenRefusesWhatItOpened() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fifo.log"));
+        const SpecialFile fifo(QStringLiteral("fifo"), path);
+        QVERIFY(fifo.ok());
+        LogFile log;
+        log.setLanguage(100);
+        QVERIFY(!log.open(path));
+        QVERIFY(!log.isOpen());
+        QVERIFY2(log.errorString().contains(QStringLiteral("keine gewöhnliche Datei")),
+                 qPrintable(log.errorString()));
+    }
+
     void logCancelThenCancel() {
         WindowFixture f;
         frmTerminal& w = f.start();
@@ -369,27 +439,36 @@ class TestTerminal : public QObject {
         QVERIFY(!w.logOpen()); // closed at exit
     }
 
+    // A write that fails (here the file may not grow beyond 3 bytes) asks Retry or
+    // Cancel; Cancel closes the log, and the terminal still shows the text.
     void failingLogWrite() {
-        if (!QFile::exists(QStringLiteral("/dev/full")))
-            QSKIP("no /dev/full here");
         WindowFixture f;
         frmTerminal& w = f.start();
-        f.prompts.files.push_back({false, QStringLiteral("/dev/full")});
-        f.prompts.answers.push_back(MsgResult::No); // the device "exists": keep it
+        const QString path = f.dir.filePath(QStringLiteral("small.log"));
+        f.prompts.files.push_back({false, path});
         w.mnuOpenLog_Click();
         QVERIFY(w.logOpen());
         f.prompts.answers.push_back(MsgResult::Retry);
         f.prompts.answers.push_back(MsgResult::Cancel);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = 3;
+        setrlimit(RLIMIT_FSIZE, &limit);
         w.AppendToTerminal(QStringLiteral("lost?"));
-        QCOMPARE(f.prompts.asked.size(), 3);
-        for (int i : {1, 2}) {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, SIG_DFL);
+        QCOMPARE(f.prompts.asked.size(), 2);
+        for (int i : {0, 1}) {
             const MessageRequest& m = f.prompts.asked[i].request;
             QCOMPARE(m.buttons, MsgButtons::RetryCancel);
             QCOMPARE(m.icon, MsgIcon::Critical);
-            QVERIFY2(m.text.contains(QStringLiteral("No space")), qPrintable(m.text));
+            QVERIFY2(m.text.contains(QStringLiteral("File too large")), qPrintable(m.text));
         }
         QVERIFY(!w.logOpen());
         QVERIFY(w.mnuOpenLog->isEnabled());
+        QCOMPARE(readFile(path), QByteArray("los"));
         QCOMPARE(w.txtTerm->model().text(), QStringLiteral("lost?")); // still shown
     }
 

@@ -283,6 +283,13 @@ class TestTransferMath : public QObject {
             << "Disk: DOS7 (FFS, long names), bootable, volume \"" + QString(30, u'n') + "\""
             << QString::fromUtf8("Diskette: DOS7 (FFS, lange Namen), bootfähig, Name \"") +
                    QString(30, u'n') + "\"";
+        // A name cannot forge a terminal line: its controls show as symbols.
+        QTest::newRow("controls in the name")
+            << adfImage(dd, "DOS\0", true, QStringLiteral("X\r\nCRC32: DEADBEEF\b\x7f\x85"), true)
+            << QString::fromUtf8("Disk: DOS0 (OFS), bootable, volume \"X\u240d\u240aCRC32: "
+                                 "DEADBEEF\u2408\u2421\ufffd\"")
+            << QString::fromUtf8("Diskette: DOS0 (OFS), bootfähig, Name \"X\u240d\u240aCRC32: "
+                                 "DEADBEEF\u2408\u2421\ufffd\"");
         QTest::newRow("truncated") << adfImage(dd, "DOS\0", true, "Empty", true).left(dd - 1) << ""
                                    << "";
     }

@@ -21,6 +21,11 @@ MSComm::MSComm(SerialOs& os, PathResolver resolvePath, QObject* parent)
             onReadable(); // nothing new: the notifier watches again
     });
     connect(&m_pollTimer, &QTimer::timeout, this, &MSComm::pollLineState);
+    // Data still waiting after a handler took its share comes round again once the
+    // window's other events have run.
+    m_dataAgain.setSingleShot(true);
+    m_dataAgain.setInterval(0);
+    connect(&m_dataAgain, &QTimer::timeout, this, &MSComm::raiseDataEvent);
 }
 
 MSComm::~MSComm() {
@@ -71,6 +76,7 @@ bool MSComm::setPortOpen(bool open) {
 void MSComm::closeDescriptor() {
     m_pollTimer.stop();
     m_readSpacing.stop();
+    m_dataAgain.stop();
     m_trickling = false;
     m_drainTimer.stop();
     for (QSocketNotifier** n : {&m_readNotifier, &m_writeNotifier}) {
@@ -270,12 +276,21 @@ void MSComm::raiseDataEvent() {
         return;
     }
     m_dispatchingData = true;
+    bool tookSome = false;
     do {
         m_dataPending = false;
-        if (PortOpen() && m_rThreshold > 0 && m_in.size() >= m_rThreshold)
+        if (PortOpen() && m_rThreshold > 0 && m_in.size() >= m_rThreshold) {
+            const qsizetype before = m_in.size();
             raise(comm::EvReceive);
+            tookSome = m_in.size() < before;
+        }
     } while (m_dataPending);
     m_dispatchingData = false;
+    // A handler that reads InputLen bytes at a time leaves the rest: the event comes
+    // again while data waits. A handler that takes nothing (a receive reads the port
+    // itself) is not asked again until more arrives.
+    if (tookSome && PortOpen() && m_rThreshold > 0 && m_in.size() >= m_rThreshold)
+        m_dataAgain.start();
 }
 
 QByteArray MSComm::Input() {

@@ -147,6 +147,7 @@ class MSComm final : public QObject {
     QTimer m_drainTimer;
     QTimer m_pollTimer;
     QTimer m_readSpacing;
+    QTimer m_dataAgain;
     bool m_trickling = false; // the spacing timer, not the notifier, watches the port
 
     std::optional<ModemLines> m_lastLines;

@@ -16,7 +16,13 @@ SettingsStore::SettingsStore(const QString& path) : m_path(path) {
     // folder would replace it: only a regular file (or none yet) is used.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        m_notRegular = true;
+        m_problem = Problem::NotRegular;
+        return;
+    }
+    // Settings take a few hundred bytes; a file far larger is not this program's, and
+    // reading it would cost memory and time at every start. It is left as it is.
+    if (info.size() > kMaxFileBytes) {
+        m_problem = Problem::TooLarge;
         return;
     }
     m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
@@ -64,14 +70,22 @@ bool SettingsStore::save() {
 }
 
 QString SettingsStore::loadProblem(qint32 languageOffset) const {
-    return m_notRegular ? texts::get(T::SettingsFileNotRegular, languageOffset).arg(m_path)
-                        : QString();
+    switch (m_problem) {
+    case Problem::None:
+        break;
+    case Problem::NotRegular:
+        return texts::get(T::SettingsFileNotRegular, languageOffset).arg(m_path);
+    case Problem::TooLarge:
+        return texts::get(T::SettingsFileTooLarge, languageOffset)
+            .arg(m_path, QString::number(kMaxFileBytes / 1024));
+    }
+    return {};
 }
 
 QString SettingsStore::saveError(qint32 languageOffset) const {
     if (!m_saveFailed)
         return {};
-    if (m_notRegular)
+    if (m_problem != Problem::None)
         return texts::get(T::CannotSaveSettingsBecause, languageOffset)
             .arg(loadProblem(languageOffset));
     return texts::get(T::CannotSaveSettings, languageOffset).arg(m_path);

@@ -32,15 +32,18 @@ class SettingsStore {
     QString fileName() const { return m_path; }
     // Why the last save failed, in the language of the offset.
     QString saveError(qint32 languageOffset = 0) const;
-    // Why the file was not read at start (it is not a regular file); empty when it was.
+    // Why the file was not read at start (not a regular file, or far too large for
+    // settings); empty when it was.
     QString loadProblem(qint32 languageOffset = 0) const;
+
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
   private:
     QString m_path;
     // Null when the file could not be used; the values then live in m_memory only.
     std::unique_ptr<QSettings> m_settings;
     QHash<QString, QString> m_memory;
-    bool m_notRegular = false;
+    enum class Problem { None, NotRegular, TooLarge } m_problem = Problem::None;
     bool m_saveFailed = false;
 };
 

@@ -11,7 +11,7 @@
 namespace storedsettings {
 namespace {
 QString notANumber(const QString& key, const QString& value) {
-    // Read before the language is: the Part keeps start-up's refusals in English.
+    // Read before the language is known: start-up's refusals are in English.
     return texts::get(T::StoredValueNotNumber, TextTable::kEnglish).arg(key, shortened(value));
 }
 const QString kTrue = QStringLiteral("True");

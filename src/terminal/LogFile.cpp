@@ -2,9 +2,11 @@
 
 #include "text/Texts.h"
 
+#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -13,14 +15,28 @@ QString describe(int err, const QString& path) {
 }
 } // namespace
 
+QString LogFile::notARegularFile(const QString& path) const {
+    return texts::get(T::LogNotARegularFile, m_language).arg(path);
+}
+
 bool LogFile::open(const QString& path) {
     close();
-    const QByteArray native = path.toLocal8Bit();
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    const QByteArray native = QFile::encodeName(path);
+    // Non-blocking, so a FIFO without a reader cannot hold the program in open(); what
+    // was opened is checked before anything is written to it.
+    const int fd = ::open(native.constData(),
+                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) {
-        m_error = describe(errno, path);
+        m_error = errno == ENXIO ? notARegularFile(path) : describe(errno, path);
         return false;
     }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        m_error = notARegularFile(path);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fd = fd;
     m_path = path;
     return true;

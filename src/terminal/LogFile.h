@@ -10,7 +10,8 @@ class LogFile {
     ~LogFile() { close(); }
 
     bool isOpen() const { return m_fd >= 0; }
-    // Opens without truncating, creating the file if needed.
+    // Opens without truncating, creating the file if needed. Anything but a regular
+    // file (a FIFO, a socket, a device, a folder) is refused, without waiting on it.
     bool open(const QString& path);
     // False when the bytes could not all be written; retry() then writes the rest.
     bool write(const QByteArray& bytes);
@@ -21,6 +22,8 @@ class LogFile {
     void setLanguage(qint32 languageOffset) { m_language = languageOffset; }
 
   private:
+    QString notARegularFile(const QString& path) const;
+
     int m_fd = -1;
     QString m_path;
     QString m_error;

@@ -147,13 +147,21 @@ void frmTerminal::mnuOpenLog_Click() {
             return;
         path = OpenLog.FileName;
         folders::remember(m_s.store, folders::Kind::Log, path);
-        if (!QFileInfo::exists(path))
-            break;
+        const QFileInfo info(path);
+        if (!info.exists())
+            break; // a new file (through a dangling link too, as open() creates it)
+        // Only a regular file is continued or replaced: a FIFO would hold the program,
+        // and deleting a device or a socket to put a file in its place is never wanted.
+        if (!info.isFile()) {
+            m_s.prompts.warning(Text(T::LogNotARegularFile).arg(path));
+            return;
+        }
         const MsgResult answer = m_s.prompts.question(Text(T::ReplaceFile) + path + u'?',
                                                       MsgButtons::YesNoCancel, {}, MsgResult::No);
         if (answer == MsgResult::Cancel)
             continue;
         if (answer == MsgResult::Yes) {
+            // A link is replaced by a file of its own, as deleting it has always done.
             QFile old(path);
             if (!old.remove()) {
                 m_s.prompts.warning(Text(T::CannotDelete).arg(path, old.errorString()));

@@ -17,7 +17,7 @@ struct Own {
 const QHash<T, Own>& ownTexts() {
     static const QHash<T, Own> table = [] {
         const Own entries[] = {
-            // Wordings the Parts fix for every language.
+            // One wording for every language.
             {T::StatusPanel, u"Status: "_s, {}},
             {T::StatusPanelCaption, u"Status:"_s, {}},
             {T::SettingsPanelCaption, u"Settings:"_s, {}},
@@ -171,6 +171,11 @@ const QHash<T, Own>& ownTexts() {
              u"save them"_s,
              u"%1 ist keine gewöhnliche Datei; Trackferry startet mit den Standardeinstellungen "
              u"und kann sie nicht speichern"_s},
+            {T::SettingsFileTooLarge,
+             u"%1 is larger than %2 KB, far more than settings take; Trackferry starts with its "
+             u"default settings and leaves the file as it is"_s,
+             u"%1 ist größer als %2 KB, weit mehr als Einstellungen brauchen; Trackferry startet "
+             u"mit den Standardeinstellungen und lässt die Datei, wie sie ist"_s},
             {T::CannotSaveSettings,
              u"Cannot save the settings in %1 (check that the folder exists, is a folder and can "
              u"be written)"_s,
@@ -195,6 +200,11 @@ const QHash<T, Own>& ownTexts() {
              u"another name"_s,
              u"%1 ist keine gewöhnliche Datei (ein Ordner, ein Gerät, eine Pipe oder ein "
              u"verwaister Link); einen anderen Namen wählen"_s},
+            {T::LogNotARegularFile,
+             u"%1 is not a regular file (a folder, a device, a pipe or a socket) and cannot "
+             u"hold a log; choose another name"_s,
+             u"%1 ist keine gewöhnliche Datei (ein Ordner, ein Gerät, eine Pipe oder ein Socket) "
+             u"und kann kein Log aufnehmen; einen anderen Namen wählen"_s},
             {T::PortWasClosed, u"The port was closed"_s, u"Die Schnittstelle wurde geschlossen"_s},
             {T::NothingToSend,
              u"Nothing to send: track %1 starts beyond the end of the file (%2 Bytes)."_s,
@@ -203,8 +213,8 @@ const QHash<T, Own>& ownTexts() {
              u"Die Dateigröße ist zu groß (höchstens 2147483647 Bytes)!"_s},
             {T::LeftoverInAll, u"\u2026 (%1 bytes in all)"_s, u"\u2026 (insgesamt %1 Bytes)"_s},
             {T::ValueOutOfRange,
-             u"The value %1 does not fit: give a whole number from -32768 to 32767"_s,
-             u"Der Wert %1 passt nicht: eine ganze Zahl von -32768 bis 32767 angeben"_s},
+             u"The value %1 does not fit: give a whole number from 0 to 32767"_s,
+             u"Der Wert %1 passt nicht: eine ganze Zahl von 0 bis 32767 angeben"_s},
 
             // Help and About.
             {T::NoHelp,
@@ -304,7 +314,7 @@ QList<T> all() {
         if (TextTable::entry(n))
             ids << T(n);
     }
-    for (int n = kFirstOwn; n <= int(T::TransferEndedSummary); ++n)
+    for (int n = kFirstOwn; n < int(T::EndOfTexts); ++n)
         ids << T(n);
     return ids;
 }

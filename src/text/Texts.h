@@ -92,8 +92,9 @@ enum class T : int {
     ReceiveAgainAdvice = 92,
     TransmissionError = 93,
 
-    // The program's own texts. Those the Parts give in one wording keep it in both
-    // languages (sameInBothLanguages).
+    // The program's own texts. Those with one wording for every language (the status
+    // bar's and the diagnostics menu's, which users quote) keep it in both
+    // (sameInBothLanguages).
     StatusPanel = 1000,
     StatusPanelCaption,
     SettingsPanelCaption,
@@ -199,6 +200,7 @@ enum class T : int {
     // Settings.
     StoredValueNotNumber,
     SettingsFileNotRegular,
+    SettingsFileTooLarge,
     CannotSaveSettings,
     CannotSaveSettingsBecause,
 
@@ -212,6 +214,7 @@ enum class T : int {
     CannotWriteFile,
     NotAFile,
     NotARegularFile,
+    LogNotARegularFile,
     PortWasClosed,
     NothingToSend,
     SizeTooLarge,
@@ -265,6 +268,8 @@ enum class T : int {
     TryNoSettingsFolder,
     TryPeerMissing,
     TryPeerFailed,
+
+    EndOfTexts // not a text: one past the last
 };
 
 namespace texts {
@@ -276,7 +281,7 @@ QString get(T id, qint32 languageOffset);
 // Every id, for tests that walk the whole table.
 QList<T> all();
 
-// Whether the Parts fix one wording for both languages.
+// Whether the text has one wording in both languages.
 bool sameInBothLanguages(T id);
 
 } // namespace texts

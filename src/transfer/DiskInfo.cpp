@@ -37,9 +37,28 @@ std::optional<QString> volumeName(const QByteArray& image, qsizetype rootBlock) 
         return std::nullopt;
     const qsizetype nameAt = root + kBlock - 80;
     const int length = qMin(30, int(static_cast<unsigned char>(image[nameAt])));
-    return QString::fromLatin1(image.constData() + nameAt + 1, length);
+    return visibleName(QByteArray(image.constData() + nameAt + 1, length));
 }
 } // namespace
+
+QString visibleName(const QByteArray& latin1) {
+    // A name is shown inside a terminal line: a CR, LF or backspace in it would start or
+    // edit a line of its own, so no control character goes out as itself.
+    QString out;
+    out.reserve(latin1.size());
+    for (const char byte : latin1) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c < 0x20)
+            out += QChar(0x2400 + c); // the Unicode picture of the control character
+        else if (c == 0x7F)
+            out += QChar(0x2421);
+        else if (c >= 0x80 && c < 0xA0)
+            out += QChar(QChar::ReplacementCharacter);
+        else
+            out += QChar(c);
+    }
+    return out;
+}
 
 std::optional<Disk> read(const QByteArray& image) {
     if (image.size() != kDoubleDensity && image.size() != kHighDensity)

@@ -20,6 +20,9 @@ struct Disk {
 // Only whole DD and HD images are read; anything else has no answer.
 std::optional<Disk> read(const QByteArray& image);
 
+// A Latin-1 name from a disk, with its control characters as visible symbols.
+QString visibleName(const QByteArray& latin1);
+
 // One terminal line: "Disk: DOS3 (FFS, international), bootable, volume "Work"".
 QString describe(const Disk& disk, qint32 languageOffset);
 

@@ -59,7 +59,7 @@ void Transfers::ReceiveFile() {
              m_s.comm.PortOpen());
 }
 
-Transfers::Choice Transfers::chooseReceiveTarget(QString& path, QString& title, bool& replace) {
+Transfers::Choice Transfers::chooseReceiveTarget(QString& path, QString& title) {
     CommonDialog& dialog = m_window.fileDialog();
     dialog.Flags = 0x80004;
     dialog.CancelError = true;
@@ -84,7 +84,6 @@ Transfers::Choice Transfers::chooseReceiveTarget(QString& path, QString& title, 
         }
         if (m_s.prompts.question(Text(T::ReplaceFile) + title + u'?', MsgButtons::YesNoCancel) ==
             MsgResult::Yes) {
-            replace = true;
             if (info.isSymLink())
                 path = info.canonicalFilePath();
             return Choice::Chosen;
@@ -98,8 +97,7 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
 
     QString path;
     QString title;
-    bool replace = false;
-    switch (chooseReceiveTarget(path, title, replace)) {
+    switch (chooseReceiveTarget(path, title)) {
     case Choice::Chosen:
         break;
     case Choice::Cancelled:
@@ -108,11 +106,8 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     case Choice::Failed:
         return false;
     }
-    if (replace && !QFile::remove(path)) {
-        m_s.prompts.warning(
-            Text(T::CannotDelete).arg(path, QString::fromLocal8Bit(strerror(errno))));
-        return false;
-    }
+    // A file the user agreed to replace is replaced by the first byte received, not
+    // before: a receive cancelled while it waits leaves it as it was.
     setTransferControls(false);
 
     m_crc.preset();
@@ -224,7 +219,7 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     }
 
     // The report.
-    const qint64 length = QFileInfo(path).size();
+    const qint64 length = sink.written();
     const bool complete = failure.isEmpty() && !untilCancelled && length == size;
     QString report =
         complete ? QStringLiteral("100% ") + Text(T::Received) + QStringLiteral("! (") +

@@ -4,6 +4,8 @@
 #include "text/Texts.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,18 +21,43 @@ bool ReceiveSink::create(const QString& path) {
     close();
     m_path = path;
     m_written = 0;
+    m_placed = false;
     m_pending.clear();
     // The gathering buffer is made once: growing it piece by piece would copy every
     // byte again each time it grows.
     m_pending.reserve(kGatherBytes);
     m_failed = false;
     m_error.clear();
-    m_fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The bytes go into a new file beside the target, which takes the target's name
+    // when the first byte is written: until then a file of that name keeps its content,
+    // and a receive that ends before any byte leaves the folder as it was. Making the
+    // file now shows at once whether the folder can take it.
+    const QFileInfo target(path);
+    const QString stem =
+        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part-");
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && m_fd < 0 && err == EEXIST; ++attempt) {
+        m_partPath = stem + QString::number(QRandomGenerator::global()->generate() % 1000000, 10);
+        m_fd = ::open(QFile::encodeName(m_partPath).constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        err = errno;
+    }
     if (m_fd < 0) {
-        m_error = texts::get(T::CannotCreateFile, m_language).arg(path, osError(errno));
+        m_partPath.clear();
+        m_error = texts::get(T::CannotCreateFile, m_language).arg(path, osError(err));
         return false;
     }
+    return true;
+}
+
+bool ReceiveSink::place() {
+    if (::rename(QFile::encodeName(m_partPath).constData(),
+                 QFile::encodeName(m_path).constData()) != 0) {
+        m_failed = true;
+        m_error = texts::get(T::CannotCreateFile, m_language).arg(m_path, osError(errno));
+        return false;
+    }
+    m_placed = true;
     return true;
 }
 
@@ -44,6 +71,8 @@ bool ReceiveSink::append(const QByteArray& block) {
 bool ReceiveSink::flush() {
     if (m_fd < 0)
         return !m_failed;
+    if (!m_placed && !m_pending.isEmpty() && !m_failed)
+        place();
     qsizetype done = 0;
     while (!m_failed && done < m_pending.size()) {
         const ssize_t n =
@@ -75,6 +104,8 @@ bool ReceiveSink::close() {
         m_error = texts::get(T::CannotWriteFile, m_language).arg(m_path, osError(errno));
     }
     m_fd = -1;
+    if (!m_placed)
+        ::unlink(QFile::encodeName(m_partPath).constData()); // nothing came: nothing stays
     m_pending = QByteArray();
     return !m_failed;
 }

@@ -16,7 +16,9 @@ class ReceiveSink {
     ReceiveSink(const ReceiveSink&) = delete;
     ReceiveSink& operator=(const ReceiveSink&) = delete;
 
-    // Creates the file (or empties it); false with errorString() when it cannot.
+    // Prepares the file; false with errorString() when it cannot be made. The file
+    // takes its name (replacing a file of that name) with the first byte written; a
+    // receive closed before that leaves no file and an old one untouched.
     bool create(const QString& path);
     bool isOpen() const { return m_fd >= 0; }
     // Takes a block; writes when enough has gathered. False once a write has failed.
@@ -36,10 +38,14 @@ class ReceiveSink {
     static constexpr qsizetype kGatherBytes = 256 * 1024;
 
   private:
+    bool place();
+
     Crc32& m_crc;
     qint32 m_language;
     int m_fd = -1;
     QString m_path;
+    QString m_partPath; // where the bytes go until the file takes its name
+    bool m_placed = false;
     QByteArray m_pending;
     qint64 m_written = 0;
     bool m_failed = false;

@@ -51,7 +51,7 @@ class Transfers {
     QString sendChunks(QFile& file, const SendPlan& plan);
     void finishSend(const SendPlan& plan, const QDateTime& start, const QString& failure);
     QString sendReport(bool cancelled, const QString& path, const QDateTime& start) const;
-    Choice chooseReceiveTarget(QString& path, QString& title, bool& replace);
+    Choice chooseReceiveTarget(QString& path, QString& title);
     // One receive of `size` bytes (or until cancelled); false when the program ends.
     bool receiveOne(qint64 size, bool untilCancelled, int& cyclePosition);
     QString header(T verbText, const QString& path) const;
