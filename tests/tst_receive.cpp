@@ -2,6 +2,7 @@
 #include "TransferFixture.h"
 #include "common/QuitSignals.h"
 #include "serial/CommEvents.h"
+#include "text/Texts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -448,6 +449,53 @@ class TestReceive : public QObject {
         QVERIFY(!w.logOpen());
         QVERIFY(readWholeFile(log).contains("RECEIVING '"));
         QVERIFY(!f.comm->PortOpen());
+    }
+
+    // Closing the port during a receive (Hang Up, the port toggle) takes what the port
+    // holds into the file first; every message is in the chosen language.
+    void closeDuringAReceive_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Hang Up") << "hang up";
+        QTest::newRow("port toggle") << "toggle";
+    }
+    void closeDuringAReceive() {
+        QFETCH(QString, command);
+        TransferFixture f;
+        f.set(QStringLiteral("Language"), QStringLiteral("100"));
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        const QString target = f.receiveInto(QStringLiteral("half.adf"), QStringLiteral("901120"));
+        f.prompts.answers = {MsgResult::Ok, MsgResult::Ok, MsgResult::Ok};
+        const QByteArray first(3000, 'x');
+        QTimer::singleShot(20, [&] { pty.write(first); });
+        QTimer poll;
+        bool sentRest = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!sentRest && QFileInfo(target).size() == first.size()) {
+                pty.write("abc"); // fewer than a read waits for: stays in the port
+                sentRest = true;
+            } else if (sentRest && f.comm->PortOpen() && f.comm->InBufferCount() == 3) {
+                poll.stop();
+                if (command == u"toggle") {
+                    w.mnuOpen->trigger();
+                } else {
+                    w.setHangUpEnabled(true);
+                    w.mnuHangUp->trigger();
+                }
+            }
+        });
+        poll.start(5);
+        w.transfers().ReceiveFile();
+        QCOMPARE(readWholeFile(target), first + "abc");
+        QVERIFY(!f.comm->PortOpen());
+        const QStringList said = f.prompts.messageTexts();
+        QVERIFY(!said.isEmpty());
+        for (const QString& text : said) {
+            for (T english : {T::PortNotOpen, T::PortWasClosed})
+                QVERIFY2(!text.contains(texts::get(english, 0)), qPrintable(text));
+        }
+        QCOMPARE(said.first(), texts::get(T::PortWasClosed, 100));
+        QVERIFY2(f.terminal().contains(QStringLiteral("(3003 Bytes ")), qPrintable(f.terminal()));
     }
 
     void quitSignalSetUp() {

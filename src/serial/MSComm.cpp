@@ -42,6 +42,7 @@ bool MSComm::setPortOpen(bool open) {
         return open ? refuse(text(T::PortAlreadyOpen)) : true;
     if (!open) {
         closeDescriptor();
+        m_error.clear(); // closed on request: no failure to tell
         return true;
     }
     const QString path = devicePath();

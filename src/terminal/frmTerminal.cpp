@@ -178,6 +178,10 @@ void frmTerminal::Form_Load() {
 // ---- port toggle and clocks ----
 
 void frmTerminal::portToggle() {
+    // Closing under a receive (the toggle, Hang Up): what the port already holds is
+    // the peer's and goes into the file first, as at Exit.
+    if (m_s.comm.PortOpen())
+        m_transfers->takeWhatThePortHolds();
     if (!m_s.comm.setPortOpen(!m_s.comm.PortOpen()))
         m_s.prompts.warning(m_s.comm.errorString());
     showPortState();
