@@ -201,6 +201,8 @@ class TestProperties : public QObject {
         QCOMPARE(second.read(5), QByteArray("moved"));
     }
 
+    // Moving an open port to a number whose device cannot open: the dialog says why and
+    // the working port stays open.
     void okWithPortThatCannotOpen() {
         PtyPair pty;
         WindowFixture f;
@@ -216,11 +218,64 @@ class TestProperties : public QObject {
         QCOMPARE(f.prompts.asked.size(), 1);
         QVERIFY(f.prompts.asked.first().request.text.contains(QStringLiteral("No such device")));
         QCOMPARE(f.comm->CommPort(), 1);
-        QVERIFY(!f.comm->PortOpen());
-        QVERIFY(!w.connectedPictureInFront());
-        QVERIFY(!w.mnuOpen->isChecked());
-        QVERIFY(!w.Send->isEnabled());
+        QVERIFY(f.comm->PortOpen());
+        QVERIFY(w.connectedPictureInFront());
+        QVERIFY(w.mnuOpen->isChecked());
+        QVERIFY(w.Send->isEnabled());
         QVERIFY(f.store->value(keys::kProperties, keys::kCommPort).isEmpty()); // nothing stored
+        f.comm->Output("still one");
+        QCOMPARE(pty.read(9), QByteArray("still one"));
+    }
+
+    // A new device path is taken only when it opens as a terminal device; a refused one
+    // is not stored, and the device in use stays in use, open if it was, with every
+    // indicator telling the truth.
+    void devicePathThatIsNoSerialDevice_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("open");
+        for (const char* kind : {"regular file", "folder", "/dev/null"}) {
+            QTest::addRow("%s, port open", kind) << kind << true;
+            QTest::addRow("%s, port closed", kind) << kind << false;
+        }
+    }
+    void devicePathThatIsNoSerialDevice() {
+        QFETCH(QString, kind);
+        QFETCH(bool, open);
+        PtyPair pty;
+        WindowFixture f;
+        f.mapPort(1, pty.slavePath());
+        frmTerminal& w = f.start();
+        if (open)
+            w.portToggle();
+        QString bad = f.dir.filePath(QStringLiteral("not-a-port"));
+        if (kind == u"regular file")
+            writeWholeFile(bad, "ATZ");
+        else if (kind == u"folder")
+            QVERIFY(QDir().mkdir(bad));
+        else
+            bad = kind;
+        const QString settingsShown = w.panel("Settings")->text();
+        frmProperties d(*f.services, w);
+        d.show();
+        d.cboDevice->setEditText(bad);
+        d.cmdOK->click();
+        QVERIFY(d.isVisible());
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QVERIFY2(f.prompts.asked.first().request.text.contains(bad),
+                 qPrintable(f.prompts.asked.first().request.text));
+        QCOMPARE(portpaths::pathFor(*f.store, 1), pty.slavePath());
+        QCOMPARE(portpaths::pathFor(SettingsStore(f.store->fileName()), 1), pty.slavePath());
+        QCOMPARE(f.comm->PortOpen(), open);
+        QCOMPARE(f.comm->devicePath(), pty.slavePath());
+        QCOMPARE(w.connectedPictureInFront(), open);
+        QCOMPARE(w.mnuOpen->isChecked(), open);
+        QCOMPARE(w.mnuHangUp->isEnabled(), open);
+        QCOMPARE(w.tmrConnectClock.isActive(), open);
+        QCOMPARE(w.panel("Settings")->text(), settingsShown);
+        if (open) {
+            f.comm->Output("kept");
+            QCOMPARE(pty.read(4), QByteArray("kept"));
+        }
     }
 
     void emptyParityIsRefused() {
@@ -362,8 +417,7 @@ class TestProperties : public QObject {
         }
         QCoreApplication::processEvents(); // lets any delayed write of the store happen
         QCOMPARE(portpaths::pathFor(SettingsStore(f.store->fileName()), 1), pty.slavePath());
-        w.portToggle();
-        QVERIFY(f.comm->PortOpen());
+        QVERIFY(f.comm->PortOpen()); // never closed
         f.comm->Output("still here");
         QCOMPARE(pty.read(10), QByteArray("still here"));
     }

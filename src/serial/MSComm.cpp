@@ -74,6 +74,17 @@ bool MSComm::setPortOpen(bool open) {
     return true;
 }
 
+bool MSComm::checkDevice(const QString& path) {
+    if (PortOpen() && path == devicePath())
+        return true;
+    QString error;
+    const int fd = m_os.open(path, &error);
+    if (fd < 0)
+        return refuse(error);
+    m_os.close(fd);
+    return true;
+}
+
 void MSComm::closeDescriptor() {
     m_pollTimer.stop();
     m_readSpacing.stop();

@@ -32,6 +32,10 @@ class MSComm final : public QObject {
     int CommPort() const { return m_port; }
     bool setCommPort(int port);
     QString devicePath() const { return m_resolvePath(m_port); }
+    // Whether a port could be opened on the device at this path (it opens as a
+    // terminal device, and no other program holds it); false with errorString() when
+    // not. The device in use is not disturbed.
+    bool checkDevice(const QString& path);
     QString Settings() const { return formatLineParams(m_params); }
     bool setSettings(const QString& settings);
     const LineParams& lineParams() const { return m_params; }

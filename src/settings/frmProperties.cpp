@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <cmath>
@@ -286,6 +287,28 @@ bool frmProperties::applyPortChange() {
     };
     QList<Previous> previous;
     bool deviceChanged = false;
+    QSet<QString> checked;
+    for (auto it = m_pendingPaths.cbegin(); it != m_pendingPaths.cend(); ++it) {
+        if (it.value().isEmpty() || it.value() == portpaths::pathFor(store, it.key()))
+            continue;
+        // A path is taken only when a port opens on it: a file, a folder or a device
+        // that is not a terminal is refused now, while the device in use stays as it is.
+        if (!comm.checkDevice(it.value())) {
+            m_s.prompts.warning(comm.errorString());
+            return false;
+        }
+        checked.insert(it.value());
+    }
+    // Moving an open port to another number: the other device is tried before the
+    // working one is closed.
+    const QString pendingPath = m_pendingPaths.value(newPort);
+    const QString newPath =
+        pendingPath.isEmpty() ? portpaths::pathFor(store, newPort) : pendingPath;
+    if (comm.PortOpen() && newPath != comm.devicePath() && !checked.contains(newPath) &&
+        !comm.checkDevice(newPath)) {
+        m_s.prompts.warning(comm.errorString());
+        return false;
+    }
     for (auto it = m_pendingPaths.cbegin(); it != m_pendingPaths.cend(); ++it) {
         if (it.value().isEmpty() || it.value() == portpaths::pathFor(store, it.key()))
             continue;
@@ -305,22 +328,26 @@ bool frmProperties::applyPortChange() {
     }
     if (!failed)
         failed = !comm.setCommPort(newPort);
-    if (!failed && wasOpen) {
+    if (!failed && wasOpen)
         failed = !comm.setPortOpen(true);
+    if (!failed) {
         m_indicators.showTransferControls(comm.PortOpen());
-    }
-    if (!failed)
         return true;
+    }
+    // The old device comes back into use, open if it was open.
+    const QString why = comm.errorString();
     for (const Previous& p : std::as_const(previous)) {
         if (p.existed)
             store.set(keys::kPorts, p.key, p.value);
         else
             store.remove(keys::kPorts, p.key);
     }
-    m_s.prompts.warning(comm.errorString());
-    if (comm.CommPort() != oldPort)
+    if (!comm.PortOpen() && comm.CommPort() != oldPort)
         comm.setCommPort(oldPort);
-    m_indicators.showClosedPicture();
+    if (wasOpen && !comm.PortOpen() && comm.CommPort() == oldPort)
+        comm.setPortOpen(true);
+    m_s.prompts.warning(why);
+    m_indicators.showPortState();
     return false;
 }
 

@@ -88,6 +88,7 @@ class frmTerminal final : public QMainWindow,
     // The check mark of mnuOpen and the five send and receive controls, from the port.
     void showTransferControls(bool open) override;
     void showClosedPicture() override;
+    void showPortState() override;
 
     // What dialling and hanging up change in the window.
     void setHangUpEnabled(bool enabled) override;
@@ -178,7 +179,6 @@ class frmTerminal final : public QMainWindow,
     void buildStatusBar();
     void labelControls(qint32 languageOffset);
     void layoutControls();
-    void showPortState();
     void armConnectClock();
     void onDeviceLost(const QString& description, bool reportedByTransfer);
     void typeLocally(QChar code);
