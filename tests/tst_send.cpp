@@ -145,6 +145,67 @@ class TestSend : public QObject {
             qPrintable(f.terminal()));
         QCOMPARE(w.statusWindow()->lblSize->text(), QStringLiteral("( 0 Bytes)"));
     }
+    // What goes out is what the file holds: a file of the system that says it is empty
+    // but gives bytes is refused, whole or as tracks; a file that grows under the send is
+    // not reported as sent.
+    void fileOfTheSystem_data() {
+        QTest::addColumn<bool>("range");
+        QTest::newRow("whole file") << false;
+        QTest::newRow("track range") << true;
+    }
+    void fileOfTheSystem() {
+        QFETCH(bool, range);
+        const QString source = QStringLiteral("/proc/self/status");
+        QFile probe(source);
+        if (!probe.open(QIODevice::ReadOnly) || probe.size() != 0)
+            QSKIP("no /proc here that reads as an empty file with content");
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        f.prompts.files.push_back({false, source});
+        f.prompts.answers = {MsgResult::Ok, MsgResult::No};
+        if (range)
+            w.transfers().SendTrackRange();
+        else
+            w.transfers().SendWholeFile();
+        QCOMPARE(pty.readAvailable(50), QByteArray());
+        QVERIFY2(
+            f.prompts.messageTexts().first().contains(QStringLiteral("does not tell its size")),
+            qPrintable(f.prompts.messageTexts().join(u'|')));
+        QVERIFY2(!f.terminal().contains(QStringLiteral("sent!")), qPrintable(f.terminal()));
+        QVERIFY(w.Send->isEnabled());
+    }
+
+    void fileThatGrowsUnderTheSend() {
+        TransferFixture f;
+        const QByteArray image = testImage(901120, 8);
+        const QString source = f.file(QStringLiteral("growing.adf"));
+        writeWholeFile(source, image);
+        Peer peer({QStringLiteral("receive"), QString::number(image.size()),
+                   f.file(QStringLiteral("got.adf"))});
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        f.prompts.files.push_back({false, source});
+        f.prompts.answers = {MsgResult::Ok, MsgResult::No};
+        auto* grow = new QTimer(w.statusWindow());
+        QObject::connect(grow, &QTimer::timeout, grow, [&, grow] {
+            if (w.statusWindow()->isVisible()) {
+                QFile file(source);
+                QVERIFY(file.open(QIODevice::Append));
+                file.write("more");
+                grow->stop();
+            }
+        });
+        grow->start(1);
+        w.transfers().SendWholeFile();
+        QVERIFY2(f.prompts.messageTexts().first().contains(QStringLiteral("grew")),
+                 qPrintable(f.prompts.messageTexts().join(u'|')));
+        QVERIFY2(f.terminal().contains(QStringLiteral("Transfer cancelled!")),
+                 qPrintable(f.terminal()));
+        QVERIFY(!f.terminal().contains(QStringLiteral("100% sent!")));
+        QVERIFY(peer.finish());
+        QCOMPARE(peer.crc(), zlibCrc(image)); // what the file held at the start went out
+    }
+
     void exactMultipleOfChunk() { sendWhole(testImage(512 * 7, 4)); } // 9600 bit/s: 512 a chunk
 
     void startsWithoutLeadingLineBreak() {

@@ -190,6 +190,13 @@ const QHash<T, Own>& ownTexts() {
             {T::CannotOpenFile, u"Cannot open %1: %2"_s, u"%1 kann nicht geöffnet werden: %2"_s},
             {T::CannotReadFile, u"Cannot read %1: %2"_s, u"%1 kann nicht gelesen werden: %2"_s},
             {T::FileGotShorter, u"the file got shorter"_s, u"die Datei ist kürzer geworden"_s},
+            {T::FileGrew, u"the file grew while it was sent"_s,
+             u"die Datei ist beim Senden gewachsen"_s},
+            {T::SizeUnknown,
+             u"%1 does not tell its size (a file of the system, such as in /proc) and cannot be "
+             u"sent as it is: copy it into an ordinary file and send that"_s,
+             u"%1 nennt seine Größe nicht (eine Datei des Systems, etwa in /proc) und kann so "
+             u"nicht gesendet werden: in eine gewöhnliche Datei kopieren und diese senden"_s},
             {T::CannotCreateFile, u"Cannot create %1: %2"_s,
              u"%1 kann nicht angelegt werden: %2"_s},
             {T::CannotWriteFile, u"Cannot write %1: %2"_s,

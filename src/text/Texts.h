@@ -210,6 +210,8 @@ enum class T : int {
     CannotOpenFile,
     CannotReadFile,
     FileGotShorter,
+    FileGrew,
+    SizeUnknown,
     CannotCreateFile,
     CannotWriteFile,
     NotAFile,

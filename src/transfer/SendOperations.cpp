@@ -24,6 +24,24 @@ using namespace transfermath;
 namespace {
 const QString kAdfFilter = QStringLiteral("AMIGA Disk Files (*.ADF)|*.adf|All Files (*.*)|*.*");
 
+// A file of the system (/proc, some of /sys) says it is empty and still gives bytes:
+// its size cannot plan a send, so it is not sent.
+bool sizeIsUnknown(QFile& file) {
+    if (file.size() != 0)
+        return false;
+    char probe;
+    const bool holdsBytes = file.read(&probe, 1) > 0;
+    file.seek(0);
+    return holdsBytes;
+}
+
+// After the last planned byte: the file holds more than its size said when the send
+// began.
+bool holdsMore(QFile& file) {
+    char probe;
+    return file.read(&probe, 1) > 0;
+}
+
 } // namespace
 
 Transfers::Choice Transfers::chooseFileToSend(QString& path, QString& title) {
@@ -82,8 +100,15 @@ QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
     int percentDone = 0;
     QByteArray chunk;
     for (;;) {
-        if (m_s.state.TransferCancel || position >= plan.end || file.atEnd())
+        if (m_s.state.TransferCancel)
             return {};
+        if (position >= plan.end || file.atEnd()) {
+            // What went out must be what the file holds: a whole file that grew under
+            // the send is not reported as sent.
+            if (!plan.range && holdsMore(file))
+                return Text(T::CannotReadFile).arg(plan.path, Text(T::FileGrew));
+            return {};
+        }
         const qint64 size = qMin(chunkSize, plan.end - position);
         chunk.resize(size);
         const qint64 got = file.read(chunk.data(), size);
@@ -159,6 +184,8 @@ void Transfers::SendWholeFile() {
         QString failure;
         if (!file.open(QIODevice::ReadOnly)) {
             m_s.prompts.warning(Text(T::CannotOpenFile).arg(plan.path, file.errorString()));
+        } else if (sizeIsUnknown(file)) {
+            m_s.prompts.warning(Text(T::SizeUnknown).arg(plan.path));
         } else {
             plan.end = file.size();
             m_s.state.TransferCancel = false;
@@ -206,6 +233,11 @@ void Transfers::SendTrackRange() {
     if (!file.open(QIODevice::ReadOnly)) {
         m_s.prompts.warning(Text(T::CannotOpenFile).arg(plan.path, file.errorString()));
         finishSend(plan, m_s.clock.now(), {});
+        return;
+    }
+    if (sizeIsUnknown(file)) {
+        m_s.prompts.warning(Text(T::SizeUnknown).arg(plan.path));
+        setTransferControls(true);
         return;
     }
     m_s.state.TransferCancel = false;
