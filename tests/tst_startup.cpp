@@ -4,8 +4,11 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -228,6 +231,58 @@ class TestStartup : public QObject {
         const QString text = f.prompts.asked.first().request.text;
         QVERIFY2(text.size() < 300, qPrintable(text.left(300)));
         QVERIFY(text.contains(QChar(0x2026)));
+    }
+
+    // A quit signal while a start-up message waits for an answer ends the program
+    // through its closing procedure, at the first signal.
+    void quitSignalDuringAStartUpMessage_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("port cannot open") << "port";
+        QTest::newRow("try-out peer missing") << "try";
+    }
+    void quitSignalDuringAStartUpMessage() {
+        QFETCH(QString, situation);
+        QTemporaryDir home;
+        QString program = QStringLiteral(TRACKFERRY_PATH);
+        QStringList arguments;
+        if (situation == u"try") {
+            // A copy of the program with no peer beside it.
+            const QString copy = home.filePath(QStringLiteral("trackferry"));
+            QVERIFY(QFile::copy(program, copy));
+            program = copy;
+            arguments << QStringLiteral("--try");
+        } else {
+            const QString notAPort = home.filePath(QStringLiteral("not-a-port"));
+            QFile(notAPort).open(QIODevice::WriteOnly);
+            SettingsStore store(home.filePath(QStringLiteral("Trackferry/Trackferry.conf")));
+            store.set(keys::kProperties, keys::kAuto, QStringLiteral("True"));
+            store.set(QStringLiteral("Ports"), QStringLiteral("Com1"), notAPort);
+            QVERIFY(store.save());
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        env.insert(QStringLiteral("TMPDIR"), home.path());
+        QTemporaryDir runtime; // Qt's own, kept apart from what the program leaves
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(program, arguments);
+        QVERIFY(p.waitForStarted());
+        QVERIFY(!p.waitForFinished(2000)); // the message waits for an answer
+        ::kill(pid_t(p.processId()), SIGTERM);
+        const bool ended = p.waitForFinished(15000);
+        if (!ended)
+            p.kill();
+        QVERIFY2(ended, "the first quit signal was lost");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), situation == u"try" ? 1 : 0);
+        // Nothing of the program is left in the temporary folder.
+        QStringList left = QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        left.removeAll(QStringLiteral("trackferry"));
+        left.removeAll(QStringLiteral("not-a-port"));
+        left.removeAll(QStringLiteral("Trackferry"));
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
     }
 
     void writeAllKeysRoundTrip() {

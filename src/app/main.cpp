@@ -14,7 +14,6 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <cstdio>
 #include <memory>
 
@@ -57,6 +56,21 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    // A quit signal before the window runs (while a start-up message waits for an
+    // answer) closes that message and any that would follow; the program then ends
+    // through its closing procedure as soon as it stands.
+    QtPrompts prompts;
+    frmTerminal* running = nullptr;
+    bool quitEarly = false;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, [&] {
+        if (running) {
+            running->quitOnSignal();
+            return;
+        }
+        quitEarly = true;
+        prompts.dismissAll();
+    });
+
     std::unique_ptr<TryOut> tryOut;
     std::unique_ptr<SettingsStore> store;
     if (parser.isSet(tryOption)) {
@@ -64,7 +78,8 @@ int main(int argc, char* argv[]) {
         if (!tryOut->start()) {
             std::fprintf(stderr, "trackferry: %s\n", qPrintable(tryOut->error()));
             QApplication::setWindowIcon(icons::appIcon());
-            QMessageBox::critical(nullptr, QStringLiteral("Trackferry"), tryOut->error());
+            prompts.message(
+                {tryOut->error(), {}, MsgIcon::Critical, MsgButtons::Ok, MsgResult::Ok});
             return 1;
         }
         store = std::make_unique<SettingsStore>(tryOut->settingsFile());
@@ -73,12 +88,15 @@ int main(int argc, char* argv[]) {
     }
 
     SystemClock clock;
-    QtPrompts prompts;
     Program program(*store, prompts, clock, [] { QCoreApplication::exit(0); });
     prompts.setParent(&program.window());
-    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &program.window(),
-                     &frmTerminal::quitOnSignal);
+    if (quitEarly) {
+        program.window().quitOnSignal();
+        return 0;
+    }
+    running = &program.window();
     program.window().show();
     const int rc = QApplication::exec();
+    running = nullptr;
     return rc;
 }

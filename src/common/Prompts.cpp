@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <utility>
 
 namespace {
 const QString kAppTitle = QStringLiteral("Trackferry");
@@ -82,7 +83,9 @@ MsgResult QtPrompts::message(const MessageRequest& request) {
     box.setStandardButtons(buttons);
     if (buttons.testFlag(toQt(request.defaultButton)))
         box.setDefaultButton(toQt(request.defaultButton));
-    switch (box.exec()) {
+    int result = -1;
+    run(box, result);
+    switch (result) {
     case QMessageBox::Cancel:
         return MsgResult::Cancel;
     case QMessageBox::Yes:
@@ -106,10 +109,13 @@ MsgResult QtPrompts::message(const MessageRequest& request) {
 }
 
 QString QtPrompts::input(const QString& prompt, const QString& title, const QString& text) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(m_parent, title.isEmpty() ? kAppTitle : title,
-                                                 prompt, QLineEdit::Normal, text, &ok);
-    return ok ? answer : QString();
+    QInputDialog box(m_parent);
+    box.setWindowTitle(title.isEmpty() ? kAppTitle : title);
+    box.setLabelText(prompt);
+    box.setTextValue(text);
+    int result = QDialog::Rejected;
+    run(box, result);
+    return result == QDialog::Accepted ? box.textValue() : QString();
 }
 
 FileAnswer QtPrompts::chooseFile(const FileRequest& request) {
@@ -124,7 +130,27 @@ FileAnswer QtPrompts::chooseFile(const FileRequest& request) {
         dialog.setDirectory(request.directory);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    int result = QDialog::Rejected;
+    run(dialog, result);
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return {false, dialog.selectedFiles().constFirst()};
+}
+
+bool QtPrompts::run(QDialog& box, int& result) {
+    if (m_dismissed)
+        return false;
+    QDialog* const outer = std::exchange(m_open, &box);
+    result = box.exec();
+    m_open = outer;
+    if (m_dismissed && outer)
+        outer->done(-1); // a box that showed this one goes too
+    return true;
+}
+
+void QtPrompts::dismissAll() {
+    m_dismissed = true;
+    // done() rather than close(): a Yes/No box has no button that a close answers.
+    if (m_open)
+        m_open->done(-1);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 // Message boxes, input boxes and file dialogs go through this interface so that
@@ -57,6 +58,15 @@ class QtPrompts final : public Prompts {
     QString input(const QString& prompt, const QString& title, const QString& text) override;
     FileAnswer chooseFile(const FileRequest& request) override;
 
+    // The program is ending with nobody to answer: the box on screen closes as by
+    // Escape, and later ones are answered the same way without showing.
+    void dismissAll();
+
   private:
+    // Runs a box, unless boxes are dismissed; false when it did not run.
+    bool run(QDialog& box, int& result);
+
     QWidget* m_parent;
+    QDialog* m_open = nullptr;
+    bool m_dismissed = false;
 };
