@@ -272,8 +272,10 @@ class TestStartup : public QObject {
         QVERIFY(!p.waitForFinished(2000)); // the message waits for an answer
         ::kill(pid_t(p.processId()), SIGTERM);
         const bool ended = p.waitForFinished(15000);
-        if (!ended)
+        if (!ended) {
             p.kill();
+            p.waitForFinished();
+        }
         QVERIFY2(ended, "the first quit signal was lost");
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), situation == u"try" ? 1 : 0);

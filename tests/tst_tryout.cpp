@@ -14,6 +14,7 @@
 #include "transfer/Transfers.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -82,11 +83,16 @@ class TestTryOut : public QObject {
             const QString crc = zlibCrc(image);
             send(p, files, image);
             QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(received + crc + u'.'), 20000);
+            {
+                QFileDialog dialog; // keeps its history where Qt keeps its state
+                dialog.setDirectory(files.path());
+            }
             QVERIFY(
                 p.terminal().contains(QStringLiteral("CRC32: ") + crc + QStringLiteral("\r\n")));
             QCOMPARE(p.prompts.unexpected, 0);
         }
-        // The try-out's settings went with it; the user's were never written.
+        // The try-out's settings went with it; the user's were never written, nor Qt's
+        // file dialog history.
         QVERIFY(!QFileInfo::exists(settingsFolder));
         QVERIFY(QDir(m_home.path()).isEmpty());
     }

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 constexpr int kStartMs = 10000;
@@ -20,6 +22,8 @@ TryOut::TryOut(QString peerProgram, qint32 languageOffset)
 }
 
 TryOut::~TryOut() {
+    if (m_qtStateMoved)
+        moveQtState(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
     if (m_peer.state() != QProcess::NotRunning) {
         m_peer.terminate();
         if (!m_peer.waitForFinished(2000))
@@ -36,6 +40,13 @@ QString TryOut::peerBesideProgram() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/trackferry-peer");
 }
 
+void TryOut::moveQtState(const QString& folder) {
+    // Qt keeps its own state (the file dialog's history) in the user's configuration
+    // folder; the try-out leaves that folder alone.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, folder);
+}
+
 bool TryOut::fail(const QString& why) {
     m_error = why;
     return false;
@@ -45,6 +56,8 @@ bool TryOut::start() {
     if (!m_settingsDir.isValid())
         return fail(
             texts::get(T::TryNoSettingsFolder, m_language).arg(m_settingsDir.errorString()));
+    moveQtState(m_settingsDir.path());
+    m_qtStateMoved = true;
     const QFileInfo peer(m_peerProgram);
     if (!peer.isFile() || !peer.isExecutable())
         return fail(texts::get(T::TryPeerMissing, m_language).arg(m_peerProgram));

@@ -6,8 +6,9 @@
 
 // Trying Trackferry without an Amiga: the peer tool on a fresh virtual null-modem line
 // (a pseudo-terminal) as the Amiga's stand-in, and a settings folder of the try-out's
-// own in which Com1 is that line and opens at start. The user's real settings are
-// neither read nor written, and no serial device is opened. The peer ends with this
+// own in which Com1 is that line and opens at start. The user's real settings (and
+// Qt's, such as the file dialog's history) are neither read nor written, and no
+// serial device is opened. The peer ends with this
 // object (and by itself should the program die).
 class TryOut {
   public:
@@ -28,6 +29,7 @@ class TryOut {
 
   private:
     bool fail(const QString& why);
+    static void moveQtState(const QString& folder);
 
     QString m_peerProgram;
     qint32 m_language;
@@ -35,4 +37,5 @@ class TryOut {
     QProcess m_peer;
     QString m_line;
     QString m_error;
+    bool m_qtStateMoved = false;
 };
