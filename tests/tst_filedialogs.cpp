@@ -4,15 +4,20 @@
 #include "text/TextTable.h"
 #include "transfer/Transfers.h"
 
+#include <QAbstractFileIconProvider>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <deque>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 // Answers the real dialogs and message boxes the program shows, one handler for each
@@ -92,6 +97,43 @@ class TestFileDialogs : public QObject {
         w.AppendToTerminal(QStringLiteral("logged\r"));
         w.mnuCloseLog_Click();
         QCOMPARE(readWholeFile(path), QByteArray("logged\r\n"));
+    }
+
+    // The dialog lists a folder without reading what its files hold: a FIFO there does
+    // not hold it, and a file's type comes from its name, not its first bytes.
+    void listingReadsNoContent() {
+        QTemporaryDir folder;
+        const QString fifo = folder.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString picture = folder.filePath(QStringLiteral("picture"));
+        writeWholeFile(picture, QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\0'));
+        QtPrompts real;
+        QString pictureType;
+        bool listed = false;
+        ModalRobot robot;
+        robot.handlers.push_back([&](QWidget* w) {
+            auto* dialog = qobject_cast<QDialog*>(w);
+            const auto rejectOnReturn = qScopeGuard([dialog] { dialog->reject(); });
+            auto* fileDialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(fileDialog);
+            QVERIFY(fileDialog->testOption(QFileDialog::DontUseNativeDialog));
+            pictureType = fileDialog->iconProvider()->type(QFileInfo(picture));
+            auto* view = fileDialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+            QVERIFY(view);
+            // The picture is listed, the FIFO beside it held nothing up.
+            QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) >= 1);
+            listed = true;
+        });
+        QElapsedTimer timer;
+        timer.start();
+        const FileAnswer answer =
+            real.chooseFile({false, false, QStringLiteral("Open"), {}, {}, folder.path()});
+        QVERIFY(answer.cancelled);
+        QVERIFY(listed);
+        QVERIFY(timer.elapsed() < 20000);
+        QVERIFY2(!pictureType.contains(QStringLiteral("PNG"), Qt::CaseInsensitive),
+                 qPrintable(pictureType));
+        QVERIFY2(robot.unexpected.isEmpty(), qPrintable(robot.unexpected.join(u'|')));
     }
 
     void missingFileToSendIsTheProgramsMessage() {

@@ -1,5 +1,7 @@
 #include "Prompts.h"
 
+#include "PlainFileIcons.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -120,6 +122,10 @@ QString QtPrompts::input(const QString& prompt, const QString& title, const QStr
 
 FileAnswer QtPrompts::chooseFile(const FileRequest& request) {
     QFileDialog dialog(m_parent, request.title);
+    // Qt's own dialog, whose listing never reads the files it lists.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    static PlainFileIcons icons;
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // The program asks its own replace question, as the log and receive commands expect.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
