@@ -2,19 +2,27 @@
 #include "WindowFixture.h"
 #include "common/Version.h"
 #include "help/ChmFile.h"
+#include "help/HelpContent.h"
 #include "help/HelpWindow.h"
 #include "help/Sitemap.h"
 #include "help/frmAbout.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 // The help files built with the program, the help window that reads them, the two
 // help commands with their messages, and the About window.
@@ -159,6 +167,223 @@ class TestHelp : public QObject {
         QVERIFY(f.prompts.asked[1].request.text.contains(broken));
         QCOMPARE(f.prompts.asked[1].request.icon, MsgIcon::None);
         QVERIFY(!w.helpWindow());
+    }
+
+    // A help file that crashes, hangs or overruns the CHM reader is read where that
+    // cannot reach the program: the help counts as unreadable and the program lives.
+    void corruptHelpFiles_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("unreadable"); // else parts may still be readable
+        QTest::newRow("reader crashes") << "segv.chm" << true;
+        QTest::newRow("reader divides by zero") << "fpe.chm" << true;
+        QTest::newRow("reader overruns its heap") << "abort.chm" << false;
+        QTest::newRow("reader never ends") << "endless.chm" << false;
+        QTest::newRow("cut short") << "half" << false;
+        QTest::newRow("empty") << "empty" << true;
+    }
+    void corruptHelpFiles() {
+        QFETCH(QString, file);
+        QFETCH(bool, unreadable);
+        WindowFixture f;
+        frmTerminal& w = f.start();
+        QString path = QStringLiteral(HELP_FIXTURES "/") + file;
+        if (file == u"half" || file == u"empty") {
+            path = f.dir.filePath(file + QStringLiteral(".chm"));
+            const QByteArray whole = readWholeFile(helpFile("ferrydisk.chm"));
+            writeWholeFile(path, file == u"half" ? whole.left(whole.size() / 2) : QByteArray());
+        }
+        QVERIFY(QFileInfo::exists(path));
+        QElapsedTimer timer;
+        timer.start();
+        const HelpContent content = HelpContent::readIsolated(path);
+        QVERIFY(timer.elapsed() < HelpContent::kTimeoutMs + 5000);
+        if (unreadable)
+            QVERIFY(content.isEmpty());
+        // Through the command: the help says it cannot be read, or shows what it could.
+        w.setHelpFileName(path);
+        w.mnuHelpContents->trigger();
+        if (w.helpWindow()) {
+            QVERIFY(!unreadable);
+            QCOMPARE(f.prompts.asked.size(), 0);
+        } else {
+            QCOMPARE(f.prompts.asked.size(), 1);
+            QVERIFY(f.prompts.asked[0].request.text.contains(path));
+        }
+    }
+
+    // What a help file holds is laid out only within bounds: contents nested or long
+    // beyond reason, and pages too deep or too large to lay out, never take the program
+    // down or hold it for long.
+    void contentWithinBounds_data() {
+        QTest::addColumn<QByteArray>("toc");
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<int>("entries"); // expected in the tree
+        QTest::addColumn<int>("depth");   // deepest level in the tree
+        QTest::addColumn<bool>("plain");  // the page is shown as plain text
+        const QByteArray entry = "<li><object type=\"text/sitemap\"><param name=\"Name\" "
+                                 "value=\"Topic\"><param name=\"Local\" value=\"a.html\"></object>";
+        QByteArray deep;
+        for (int i = 0; i < 30000; ++i)
+            deep += "<ul>" + entry;
+        QTest::newRow("contents 30000 levels deep")
+            << deep << QByteArray("<p>fine</p>") << HelpWindow::kMaxEntries << HelpWindow::kMaxDepth
+            << false;
+        QByteArray many = "<ul>";
+        for (int i = 0; i < 200000; ++i)
+            many += entry;
+        QTest::newRow("200000 contents entries")
+            << many << QByteArray("<p>fine</p>") << HelpWindow::kMaxEntries << 1 << false;
+        QByteArray tables;
+        for (int i = 0; i < 20000; ++i)
+            tables += "<table><tr><td>";
+        QTest::newRow("page of 20000 nested tables")
+            << "<ul>" + entry << tables + "words" << 1 << 1 << true;
+        QTest::newRow("page of 30 MB")
+            << "<ul>" + entry << "<p>" + QByteArray(30 * 1024 * 1024, 'x') << 1 << 1 << true;
+    }
+    void contentWithinBounds() {
+        QFETCH(QByteArray, toc);
+        QFETCH(QByteArray, page);
+        QFETCH(int, entries);
+        QFETCH(int, depth);
+        QFETCH(bool, plain);
+        HelpContent content;
+        content.add(QStringLiteral("toc.hhc"), toc);
+        content.add(QStringLiteral("index.hhk"), toc);
+        content.add(QStringLiteral("a.html"), page);
+        HelpWindow help(0);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(help.load(content, QStringLiteral("crafted.chm")));
+        help.show();
+        QCoreApplication::processEvents();
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        int count = 0;
+        int deepest = 0;
+        for (QTreeWidgetItemIterator it(help.contents); *it; ++it) {
+            ++count;
+            int level = 1;
+            for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                ++level;
+            deepest = qMax(deepest, level);
+        }
+        QCOMPARE(count, entries);
+        QCOMPARE(deepest, depth);
+        QVERIFY(help.index->count() <= HelpWindow::kMaxEntries);
+        QCOMPARE(help.page->document()->toHtml().contains(QStringLiteral("<table")), false);
+        if (plain)
+            QVERIFY(help.page->toPlainText().size() <= ChmBrowser::kMaxPageBytes);
+    }
+
+    // Pictures and style sheets come from the help file alone: a page that names a
+    // local file makes the viewer open nothing.
+    void pagesReadNoLocalFiles() {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("picture.png"));
+        const QString style = dir.filePath(QStringLiteral("style.css"));
+        writeWholeFile(picture, readWholeFile(QStringLiteral(
+                                    ":/qt-project.org/styles/commonstyle/images/file-16.png")));
+        writeWholeFile(style, "p { color: red; }");
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(),
+                                  IN_OPEN | IN_ACCESS) >= 0);
+        HelpContent content;
+        content.add(QStringLiteral("toc.hhc"),
+                    "<ul><li><object type=\"text/sitemap\"><param name=\"Name\" value=\"A\">"
+                    "<param name=\"Local\" value=\"a.html\"></object></ul>");
+        content.add(QStringLiteral("a.html"),
+                    "<html><head><link rel=\"stylesheet\" href=\"file://" + style.toUtf8() +
+                        "\"></head><body><p>text</p><img src=\"file://" + picture.toUtf8() +
+                        "\"><img src=\"" + picture.toUtf8() + "\"></body></html>");
+        HelpWindow help(0);
+        QVERIFY(help.load(content, QStringLiteral("crafted.chm")));
+        help.show();
+        QCoreApplication::processEvents();
+        QVERIFY(help.page->toPlainText().contains(QStringLiteral("text")));
+        alignas(inotify_event) char buffer[4096];
+        QCOMPARE(::read(watch, buffer, sizeof buffer), ssize_t(-1)); // no event: nothing opened
+        ::close(watch);
+    }
+
+    // After a language change the first Help command opens the help in the new language.
+    void helpFollowsALanguageChange() {
+        WindowFixture f;
+        frmTerminal& w = f.start();
+        w.mnuHelpContents->trigger();
+        QVERIFY(w.helpWindow());
+        QCOMPARE(w.helpWindow()->contents->topLevelItem(0)->text(0),
+                 QStringLiteral("Getting started"));
+        f.state.LanguageOffset = 100;
+        w.ApplyLanguage();
+        w.mnuHelpContents->trigger();
+        QVERIFY(w.helpWindow());
+        QVERIFY(w.helpWindow()->isVisible());
+        QCOMPARE(w.helpWindow()->contents->topLevelItem(0)->text(0),
+                 QStringLiteral("Erste Schritte"));
+        QCOMPARE(f.prompts.asked.size(), 0);
+    }
+
+    // A click or Return on an entry shows its page, also the entry already highlighted
+    // after a link or Back moved the page away from it.
+    void entryAlreadyHighlightedOpensItsPage() {
+        HelpWindow help(0);
+        QVERIFY(help.load(helpFile("ferrydisk.chm")));
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QTreeWidgetItem* first = help.contents->topLevelItem(0);
+        QCOMPARE(help.contents->currentItem(), nullptr);
+        help.contents->setCurrentItem(first);
+        const QUrl firstPage = help.page->source();
+        help.openPage(QStringLiteral("send.html")); // a link elsewhere
+        QVERIFY(help.page->source() != firstPage);
+        const QRect rect = help.contents->visualItemRect(first);
+        QTest::mouseClick(help.contents->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(help.page->source(), firstPage);
+        help.back->click();
+        QVERIFY(help.page->source() != firstPage);
+        help.contents->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(help.page->source(), firstPage);
+
+        // The index the same way.
+        help.tabs->setCurrentIndex(1);
+        QListWidgetItem* entry = help.index->item(0);
+        help.index->setCurrentItem(entry);
+        help.openPage(QStringLiteral("trouble.html"));
+        const QUrl away = help.page->source();
+        QTest::mouseClick(help.index->viewport(), Qt::LeftButton, {},
+                          help.index->visualItemRect(entry).center());
+        QVERIFY(help.page->source() != away);
+    }
+
+    // To a screen reader the help is a window with its title; it opens over the main
+    // window, in the desktop's colours whatever the terminal's design, and Escape
+    // closes it.
+    void helpIsAWindow() {
+        WindowFixture f;
+        f.set("Design", "WB13");
+        frmTerminal& w = f.start();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.mnuHelpContents->trigger();
+        QPointer<HelpWindow> help = w.helpWindow();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(help.data());
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::Window);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Trackferry Help"));
+        QVERIFY(help->frameGeometry().contains(w.frameGeometry().center()));
+        QCOMPARE(help->page->palette().color(QPalette::Base),
+                 QApplication::palette().color(QPalette::Base));
+        QCOMPARE(help->page->palette().color(QPalette::Link),
+                 QApplication::palette().color(QPalette::Link));
+        QVERIFY(help->page->palette().color(QPalette::Base) != QColor(w.termBackColor()));
+        help->activateWindow();
+        help->contents->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!help);
     }
 
     void aboutShowsTheVersionOnceAndOneWindow() {

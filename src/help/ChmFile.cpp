@@ -9,13 +9,17 @@ ChmFile::~ChmFile() {
 }
 
 bool ChmFile::open(const QString& path) {
+    return openNative(QFile::encodeName(path));
+}
+
+bool ChmFile::openNative(const QByteArray& nativePath) {
     if (m_file)
         chm_close(m_file);
-    m_file = chm_open(QFile::encodeName(path).constData());
+    m_file = chm_open(nativePath.constData());
     return m_file != nullptr;
 }
 
-QByteArray ChmFile::read(const QString& path) const {
+QByteArray ChmFile::read(const QString& path, qint64 maxBytes) const {
     if (!m_file)
         return {};
     chmUnitInfo unit{};
@@ -23,8 +27,7 @@ QByteArray ChmFile::read(const QString& path) const {
     if (chm_resolve_object(m_file, name.constData(), &unit) != CHM_RESOLVE_SUCCESS)
         return {};
     // A broken file can claim any length; a help page is never this large.
-    constexpr LONGUINT64 kMost = 64 * 1024 * 1024;
-    if (unit.length == 0 || unit.length > kMost)
+    if (unit.length == 0 || unit.length > LONGUINT64(maxBytes))
         return {};
     QByteArray data(qsizetype(unit.length), Qt::Uninitialized);
     const LONGINT64 got = chm_retrieve_object(
@@ -40,7 +43,8 @@ QStringList ChmFile::pages() const {
     chm_enumerate(
         m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES,
         [](chmFile*, chmUnitInfo* unit, void* context) {
-            const QString path = QString::fromUtf8(unit->path);
+            const QString path =
+                QString::fromUtf8(unit->path, qstrnlen(unit->path, sizeof unit->path));
             if (path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
                 path.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive))
                 static_cast<QStringList*>(context)->append(path);
@@ -49,4 +53,22 @@ QStringList ChmFile::pages() const {
         &found);
     found.sort();
     return found;
+}
+
+QStringList ChmFile::objects(int most) const {
+    struct Found {
+        QStringList paths;
+        int most;
+    } found{{}, most};
+    if (!m_file)
+        return {};
+    chm_enumerate(
+        m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES,
+        [](chmFile*, chmUnitInfo* unit, void* context) {
+            auto* f = static_cast<Found*>(context);
+            f->paths.append(QString::fromUtf8(unit->path, qstrnlen(unit->path, sizeof unit->path)));
+            return f->paths.size() < f->most ? CHM_ENUMERATOR_CONTINUE : CHM_ENUMERATOR_SUCCESS;
+        },
+        &found);
+    return found.paths;
 }

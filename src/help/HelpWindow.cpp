@@ -5,9 +5,11 @@
 #include "text/Texts.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextDocumentFragment>
@@ -42,22 +44,61 @@ QString pageTitle(const QByteArray& html, const QString& fallback) {
 }
 } // namespace
 
-ChmBrowser::ChmBrowser(const ChmFile& file, QWidget* parent) : QTextBrowser(parent), m_file(file) {
+ChmBrowser::ChmBrowser(const HelpContent& content, QWidget* parent)
+    : QTextBrowser(parent), m_content(content) {
     setOpenLinks(true);
     setOpenExternalLinks(false);
 }
 
 QVariant ChmBrowser::loadResource(int type, const QUrl& name) {
-    if (name.scheme() != kScheme)
-        return {}; // pages of the help file only; nothing is fetched from elsewhere
-    const QByteArray data = m_file.read(name.path());
-    if (type == QTextDocument::HtmlResource)
-        return QString::fromUtf8(data);
-    return data;
+    // An empty answer, not none: for none the document would read a local file itself.
+    const bool fromTheFile = name.scheme() == kScheme;
+    const QByteArray data = fromTheFile ? m_content.object(name.path()) : QByteArray();
+    switch (type) {
+    case QTextDocument::HtmlResource:
+        return safeHtml(data);
+    case QTextDocument::StyleSheetResource:
+        return QString::fromUtf8(data.left(kMaxPageBytes));
+    case QTextDocument::ImageResource: {
+        QImage image;
+        if (!data.isEmpty())
+            image.loadFromData(data);
+        if (image.isNull()) {
+            // A picture the file does not hold is an empty spot: for a null image the
+            // text layout would try the name as a local file.
+            image = QImage(1, 1, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+        }
+        return image;
+    }
+    default:
+        return data;
+    }
+}
+
+QString ChmBrowser::safeHtml(const QByteArray& page) {
+    const QString html = QString::fromUtf8(page.left(kMaxPageBytes));
+    // The deepest nesting of the elements the layout descends into.
+    static const QRegularExpression nesting(
+        QStringLiteral("<\\s*(/?)\\s*(table|tr|td|th|ul|ol|li|div|blockquote|dl|dd)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    int deepest = 0;
+    for (auto it = nesting.globalMatch(html); it.hasNext();) {
+        depth += it.next().capturedView(1).isEmpty() ? 1 : -1;
+        deepest = qMax(deepest, depth);
+    }
+    if (page.size() <= kMaxPageBytes && deepest <= kMaxNesting)
+        return html;
+    // Too large or too deep to lay out: its words as plain text.
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString text = html;
+    text.remove(tag);
+    return QStringLiteral("<pre>") + text.toHtmlEscaped() + QStringLiteral("</pre>");
 }
 
 HelpWindow::HelpWindow(qint32 languageOffset, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_language(languageOffset) {
+    : QMainWindow(parent), m_language(languageOffset) {
     auto t = [this](T id) { return texts::get(id, m_language); };
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(t(T::HelpTitle));
@@ -110,11 +151,12 @@ HelpWindow::HelpWindow(qint32 languageOffset, QWidget* parent)
     searchLayout->addWidget(searchResults);
     tabs->addTab(searchPage, t(T::HelpSearchTab));
 
-    page = new ChmBrowser(m_file);
+    page = new ChmBrowser(m_content);
     page->setObjectName(QStringLiteral("page"));
     page->setAccessibleName(t(T::HelpPageName));
 
-    auto* splitter = new QSplitter(this);
+    auto* area = new QWidget;
+    auto* splitter = new QSplitter;
     splitter->addWidget(tabs);
     splitter->addWidget(page);
     splitter->setStretchFactor(1, 3);
@@ -122,9 +164,13 @@ HelpWindow::HelpWindow(qint32 languageOffset, QWidget* parent)
     buttons->addWidget(back);
     buttons->addWidget(forward);
     buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(area);
     layout->addLayout(buttons);
     layout->addWidget(splitter);
+    setCentralWidget(area);
+    // Escape closes the help, as it closes other windows one reads and leaves.
+    auto* closeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
 
     connect(back, &QToolButton::clicked, page, &QTextBrowser::backward);
     connect(forward, &QToolButton::clicked, page, &QTextBrowser::forward);
@@ -134,25 +180,39 @@ HelpWindow::HelpWindow(qint32 languageOffset, QWidget* parent)
         if (!local.isEmpty())
             openPage(local);
     };
-    connect(contents, &QTreeWidget::currentItemChanged, this, [openItem](QTreeWidgetItem* item) {
+    // An entry shows its page when it becomes current (arrow keys), and again on a
+    // click or Return even when it already is (after a link or Back moved away).
+    auto openTreeItem = [openItem](QTreeWidgetItem* item) {
         if (item)
             openItem(item->data(0, Qt::UserRole).toString());
-    });
-    connect(index, &QListWidget::itemActivated, this,
-            [openItem](QListWidgetItem* item) { openItem(item->data(Qt::UserRole).toString()); });
+    };
+    connect(contents, &QTreeWidget::currentItemChanged, this, openTreeItem);
+    connect(contents, &QTreeWidget::itemClicked, this, openTreeItem);
+    connect(contents, &QTreeWidget::itemActivated, this, openTreeItem);
+    auto openListItem = [openItem](QListWidgetItem* item) {
+        if (item)
+            openItem(item->data(Qt::UserRole).toString());
+    };
+    connect(index, &QListWidget::itemActivated, this, openListItem);
+    connect(index, &QListWidget::itemClicked, this, openListItem);
     connect(indexFind, &QLineEdit::textChanged, this, &HelpWindow::findInIndex);
     connect(indexFind, &QLineEdit::returnPressed, this, [this] {
         if (QListWidgetItem* item = index->currentItem())
             openPage(item->data(Qt::UserRole).toString());
     });
     connect(searchWords, &QLineEdit::returnPressed, this, &HelpWindow::runSearch);
-    connect(searchResults, &QListWidget::itemActivated, this,
-            [openItem](QListWidgetItem* item) { openItem(item->data(Qt::UserRole).toString()); });
+    connect(searchResults, &QListWidget::itemActivated, this, openListItem);
+    connect(searchResults, &QListWidget::itemClicked, this, openListItem);
 }
 
 bool HelpWindow::load(const QString& path) {
+    return load(HelpContent::readIsolated(path), path);
+}
+
+bool HelpWindow::load(const HelpContent& content, const QString& path) {
     m_path = path;
-    if (!m_file.open(path) || m_file.read(QStringLiteral("/toc.hhc")).isEmpty())
+    m_content = content;
+    if (m_content.object(QStringLiteral("/toc.hhc")).isEmpty())
         return false;
     fillContents();
     fillIndex();
@@ -164,8 +224,11 @@ bool HelpWindow::load(const QString& path) {
 void HelpWindow::fillContents() {
     contents->clear();
     QList<QTreeWidgetItem*> parents;
-    for (const sitemap::Entry& e : sitemap::parse(m_file.read(QStringLiteral("/toc.hhc")))) {
-        parents.resize(qMin<qsizetype>(parents.size(), e.level));
+    const QList<sitemap::Entry> entries =
+        sitemap::parse(m_content.object(QStringLiteral("/toc.hhc")));
+    // Bounded in number and depth: the tree lays itself out recursively.
+    for (const sitemap::Entry& e : entries.mid(0, kMaxEntries)) {
+        parents.resize(qMin<qsizetype>(parents.size(), qMin(e.level, kMaxDepth - 1)));
         auto* item =
             parents.isEmpty() ? new QTreeWidgetItem(contents) : new QTreeWidgetItem(parents.last());
         item->setText(0, e.name);
@@ -177,7 +240,9 @@ void HelpWindow::fillContents() {
 
 void HelpWindow::fillIndex() {
     index->clear();
-    for (const sitemap::Entry& e : sitemap::parse(m_file.read(QStringLiteral("/index.hhk")))) {
+    const QList<sitemap::Entry> entries =
+        sitemap::parse(m_content.object(QStringLiteral("/index.hhk")));
+    for (const sitemap::Entry& e : entries.mid(0, kMaxEntries)) {
         auto* item = new QListWidgetItem(e.name, index);
         item->setData(Qt::UserRole, e.local);
     }
@@ -198,9 +263,10 @@ QList<QPair<QString, QString>> HelpWindow::search(const QString& words) const {
     const QStringList wanted = words.split(u' ', Qt::SkipEmptyParts);
     if (wanted.isEmpty())
         return found;
-    for (const QString& path : m_file.pages()) {
-        const QByteArray html = m_file.read(path);
-        const QString text = QTextDocumentFragment::fromHtml(QString::fromUtf8(html)).toPlainText();
+    for (const QString& path : m_content.pages()) {
+        const QByteArray html = m_content.object(path);
+        const QString text =
+            QTextDocumentFragment::fromHtml(ChmBrowser::safeHtml(html)).toPlainText();
         const bool all = std::all_of(wanted.cbegin(), wanted.cend(), [&text](const QString& w) {
             return text.contains(w, Qt::CaseInsensitive);
         });
@@ -224,7 +290,9 @@ void HelpWindow::runSearch() {
 }
 
 void HelpWindow::openPage(const QString& local) {
-    page->setSource(pageUrl(local));
+    const QUrl url = pageUrl(local);
+    if (page->source() != url)
+        page->setSource(url);
 }
 
 void HelpWindow::showOn(Start start) {
@@ -238,12 +306,15 @@ void HelpWindow::showOn(Start start) {
         contents->setFocus();
 }
 
-void HelpWindow::setPageColours(const QColor& text, const QColor& background) {
-    QPalette p = page->palette();
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Base, background);
-    // Links stay readable on a dark design: the text's colour, underlined.
-    p.setColor(QPalette::Link, text);
-    p.setColor(QPalette::LinkVisited, text);
-    page->setPalette(p);
+void HelpWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // The first time centred on the main window, later where the user left it.
+    if (const QWidget* main = parentWidget() ? parentWidget()->window() : nullptr) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(main->frameGeometry().center());
+        move(frame.topLeft());
+    }
 }

@@ -3,10 +3,10 @@
 #include "common/Prompts.h"
 #include "help/HelpWindow.h"
 #include "help/frmAbout.h"
-#include "settings/Designs.h"
-#include "terminal/TerminalView.h"
 #include "terminal/frmTerminal.h"
 #include "text/Texts.h"
+
+#include <utility>
 
 void frmTerminal::showHelp(HelpWindow::Start start) {
     if (m_helpFileName.isEmpty()) {
@@ -14,9 +14,10 @@ void frmTerminal::showHelp(HelpWindow::Start start) {
             {Text(T::NoHelp), windowTitle(), MsgIcon::Information, MsgButtons::Ok, MsgResult::Ok});
         return;
     }
-    // One help window, in the file of the current language.
+    // One help window, in the file of the current language: one in another language
+    // goes now, not when its deletion comes round.
     if (m_help && m_help->path() != m_helpFileName)
-        m_help->close();
+        std::exchange(m_help, nullptr)->close();
     if (!m_help) {
         auto* help = new HelpWindow(m_s.state.LanguageOffset, this);
         if (!help->load(m_helpFileName)) {
@@ -30,9 +31,6 @@ void frmTerminal::showHelp(HelpWindow::Start start) {
         }
         m_help = help;
     }
-    // The pages set no colours of their own: they follow the terminal's design.
-    const QPalette terminal = txtTerm->palette();
-    m_help->setPageColours(terminal.color(QPalette::Text), terminal.color(QPalette::Base));
     m_help->showOn(start);
 }
 
