@@ -1,10 +1,13 @@
 #include "Pty.h"
 #include "WindowFixture.h"
+#include "common/CaptionFit.h"
 #include "resources/Icons.h"
 #include "settings/frmProperties.h"
 #include "terminal/TerminalView.h"
+#include "text/Texts.h"
 #include "transfer/frmCancelSend.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -297,6 +300,64 @@ class TestMainWindow : public QObject {
                                         .arg(needed)));
             }
         }
+    }
+
+    // Message and input boxes are wide enough for their whole title in both languages.
+    void promptsShowTheirWholeTitle_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("title");
+        QTest::addColumn<bool>("input");
+        for (int language : {0, 100}) {
+            const char* name = language ? "German" : "English";
+            QTest::addRow("%s dial prompt", name) << language << int(T::DialTitle) << true;
+            QTest::addRow("%s InputLen prompt", name)
+                << language << int(T::CaptionInputLen) << true;
+            QTest::addRow("%s repeat question", name) << language << int(T::RepeatTitle) << false;
+            QTest::addRow("%s warning", name) << language << int(T::Warning) << false;
+        }
+    }
+    void promptsShowTheirWholeTitle() {
+        QFETCH(int, language);
+        QFETCH(int, title);
+        QFETCH(bool, input);
+        const QString caption = texts::get(T(title), language);
+        QtPrompts prompts;
+        int width = -1;
+        int needed = 0;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            QCOMPARE(box->windowTitle(), caption);
+            width = box->width();
+            needed = captionfit::titleWidth(box);
+            box->done(0);
+        });
+        look.start(10);
+        if (input)
+            prompts.input(QStringLiteral("?"), caption, QString());
+        else
+            prompts.question(QStringLiteral("?"), MsgButtons::YesNo, caption);
+        QVERIFY(width > 0);
+        QVERIFY2(width >= needed,
+                 qPrintable(QStringLiteral("%1 px for %2 px").arg(width).arg(needed)));
+    }
+
+    // A label whose text changes is read as its text; what it is goes into the
+    // description.
+    void rateLineReadsItsFigures() {
+        WindowFixture f;
+        f.set("Language", "100");
+        frmTerminal& w = f.start();
+        w.statusWindow()->showActive();
+        QVERIFY(QTest::qWaitForWindowActive(w.statusWindow()));
+        QLabel* rate = w.statusWindow()->lblRate;
+        rate->setText(QStringLiteral("120 KB von 880 KB, 11520 B/s, noch 01:06"));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(rate);
+        QVERIFY(a);
+        QCOMPARE(a->text(QAccessible::Name), rate->text());
+        QCOMPARE(a->text(QAccessible::Description), texts::get(T::RateName, 100));
     }
 
     void layoutOnResize() {

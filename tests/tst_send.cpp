@@ -2,6 +2,7 @@
 #include "TransferFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -440,6 +441,31 @@ class TestSend : public QObject {
         QCOMPARE(label, QStringLiteral("( 22528 Bytes,  8 Tracks)"));
         QCOMPARE(w.statusWindow()->lblOperation->text(),
                  QStringLiteral("Transmitting File - image.adf"));
+    }
+
+    // After the send and "Send another file?" answered No, the focus is back on Send:
+    // a key typed then does not replace the receive size.
+    void focusComesBackAfterASend() {
+        TransferFixture f;
+        const QByteArray image = testImage(4000, 9);
+        const QString source = f.file(QStringLiteral("small.adf"));
+        writeWholeFile(source, image);
+        Peer peer({QStringLiteral("receive"), QString::number(image.size()),
+                   f.file(QStringLiteral("got.adf"))});
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        f.prompts.files.push_back({false, source});
+        f.prompts.answers.push_back(MsgResult::No); // send another file?
+        QTest::mouseClick(w.Send, Qt::LeftButton);  // the send runs inside the click
+        QVERIFY(peer.finish());
+        QCOMPARE(f.prompts.unexpected, 0);
+        QCOMPARE(w.focusWidget(), w.Send); // what has the focus when the window is active
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), w.Send);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+        QCOMPARE(w.Filecombo->currentText(), QStringLiteral("901120 bytes"));
     }
 
     void statusWindowCancelKeys() {

@@ -1,11 +1,15 @@
 #include "CaptionFit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <cmath>
@@ -19,6 +23,33 @@ QString withoutMnemonic(QString text) {
     return text;
 }
 } // namespace
+
+int titleWidth(const QWidget* window) {
+    // Window managers draw titles in a bolder, often larger face than the desktop's
+    // own: a fifth more, plus the icon and three buttons on the bar.
+    constexpr int kBarExtras = 160;
+    const int text = QFontMetrics(QApplication::font()).horizontalAdvance(window->windowTitle());
+    return int(std::ceil(text * 1.2)) + kBarExtras;
+}
+
+void fitTitle(QWidget* dialog) {
+    // A dialog sets its own size from its layout, so a spacer across the layout widens
+    // it (a minimum width alone would be overruled). An input box makes its layout
+    // when first asked for its size.
+    (void)dialog->sizeHint();
+    QLayout* layout = dialog->layout();
+    if (!layout) {
+        dialog->setMinimumWidth(titleWidth(dialog));
+        return;
+    }
+    const QMargins margins = layout->contentsMargins();
+    auto* spacer = new QSpacerItem(titleWidth(dialog) - margins.left() - margins.right(), 0,
+                                   QSizePolicy::Minimum, QSizePolicy::Fixed);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        layout->addItem(spacer);
+}
 
 int neededWidth(const QWidget* control) {
     if (const auto* button = qobject_cast<const QPushButton*>(control)) {

@@ -14,6 +14,13 @@ namespace captionfit {
 // The width a control needs to show its caption whole; 0 for a control without one.
 int neededWidth(const QWidget* control);
 
+// The width a window needs for a title bar that shows its whole title: the title in the
+// desktop's font, with room for the window's icon and its buttons.
+int titleWidth(const QWidget* window);
+
+// Makes a dialog at least as wide as its title needs (a message box, an input box).
+void fitTitle(QWidget* dialog);
+
 // How much wider than designed the layout must be for every caption of these controls
 // to fit: 1 when they all fit already.
 double widthFactor(const QList<QWidget*>& controls, const QHash<QWidget*, QRect>& designed);

@@ -1,5 +1,6 @@
 #include "Prompts.h"
 
+#include "CaptionFit.h"
 #include "PlainFileIcons.h"
 
 #include <QFileDialog>
@@ -83,6 +84,7 @@ MsgResult QtPrompts::message(const MessageRequest& request) {
         break;
     }
     box.setStandardButtons(buttons);
+    captionfit::fitTitle(&box);
     if (buttons.testFlag(toQt(request.defaultButton)))
         box.setDefaultButton(toQt(request.defaultButton));
     int result = -1;
@@ -115,6 +117,7 @@ QString QtPrompts::input(const QString& prompt, const QString& title, const QStr
     box.setWindowTitle(title.isEmpty() ? kAppTitle : title);
     box.setLabelText(prompt);
     box.setTextValue(text);
+    captionfit::fitTitle(&box);
     int result = QDialog::Rejected;
     run(box, result);
     return result == QDialog::Accepted ? box.textValue() : QString();

@@ -200,12 +200,26 @@ void frmTerminal::setTransferControls(bool enabled) {
     // While a transfer runs nothing may start another one or change the port under it;
     // afterwards the send and receive controls follow the port again.
     const bool portOpen = m_s.comm.PortOpen();
+    if (!enabled && !m_transferControlsOff) {
+        m_transferControlsOff = true;
+        m_focusBeforeTransfer = focusWidget();
+    }
     toolButton(QStringLiteral("Properties"))->setEnabled(enabled);
     mnuProperties->setEnabled(enabled);
     for (QAction* a : {toolButton(QStringLiteral("SendFile")), mnuSendFile, mnuReceiveFile})
         a->setEnabled(enabled && portOpen);
     Send->setEnabled(enabled && portOpen);
     Receive->setEnabled(enabled && portOpen);
+    if (enabled && m_transferControlsOff) {
+        // Disabling the button that had the focus moved it on (into the receive size,
+        // text selected, where the next key would replace it): it goes back where it
+        // was, or to the terminal.
+        m_transferControlsOff = false;
+        QWidget* back = m_focusBeforeTransfer;
+        if (!back || !back->isEnabled() || !back->isVisibleTo(this))
+            back = txtTerm;
+        back->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void frmTerminal::transferEnded(qint64 seconds, const QString& outcome) {

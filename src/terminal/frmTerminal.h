@@ -195,6 +195,8 @@ class frmTerminal final : public QMainWindow,
     // The send and receive controls as designed, widened for long captions.
     captionfit::DesignedLayout m_transferStrip;
     bool m_inClosingProcedure = false;
+    bool m_transferControlsOff = false;
+    QPointer<QWidget> m_focusBeforeTransfer;
     bool m_ended = false;
     std::unique_ptr<frmCancelSend> m_statusWindow;
     QPointer<HelpWindow> m_help;

@@ -86,7 +86,8 @@ void frmCancelSend::relabel() {
     cmdCancel->setText(texts::get(T::Cancel, m_state.LanguageOffset));
     lblSize->setToolTip(texts::get(T::FileSizeTip, m_state.LanguageOffset));
     prgTransfer->setAccessibleName(texts::get(T::ProgressName, m_state.LanguageOffset));
-    lblRate->setAccessibleName(texts::get(T::RateName, m_state.LanguageOffset));
+    // Read as its changing figures; what they are is the description.
+    lblRate->setAccessibleDescription(texts::get(T::RateName, m_state.LanguageOffset));
     const double factor = m_design.fit();
     setFixedWidth(int(std::ceil(m_designedWidth * factor)));
 }
