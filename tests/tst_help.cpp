@@ -62,6 +62,20 @@ class TestHelp : public QObject {
             QVERIFY2(pages.contains(u'/' + e.local.section(u'#', 0, 0)), qPrintable(e.local));
     }
 
+    // The German index leads to the same pages as the English one, entry for entry.
+    void indexesMatchAcrossLanguages() {
+        QStringList pages[2];
+        const char* files[] = {"ferrydisk.chm", "ferrydisk_de.chm"};
+        for (int i : {0, 1}) {
+            ChmFile chm;
+            QVERIFY(chm.open(helpFile(files[i])));
+            for (const sitemap::Entry& e : sitemap::parse(chm.read(QStringLiteral("/index.hhk"))))
+                pages[i] << e.local;
+            pages[i].sort();
+        }
+        QCOMPARE(pages[1], pages[0]);
+    }
+
     void sitemapReadsNestingAndEscapes() {
         const QByteArray hhc =
             "<ul><li><object type=\"text/sitemap\"><param name=\"Name\" "
