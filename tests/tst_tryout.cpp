@@ -4,6 +4,7 @@
 #include "Peer.h"
 #include "app/Program.h"
 #include "app/TryOut.h"
+#include "app/TryOutScreen.h"
 #include "common/ProgramState.h"
 #include "serial/MSComm.h"
 #include "settings/PortPaths.h"
@@ -11,11 +12,17 @@
 #include "terminal/TerminalView.h"
 #include "terminal/frmTerminal.h"
 #include "text/TextTable.h"
+#include "text/Texts.h"
 #include "transfer/Transfers.h"
+#include "transfer/frmCancelSend.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -24,10 +31,15 @@
 namespace {
 // The program as main() puts it together for --try, on the try-out's settings file.
 struct TryProgram {
-    explicit TryProgram(const TryOut& tryOut)
+    explicit TryProgram(TryOut& tryOut, qint32 language = TextTable::kEnglish)
         : store(tryOut.settingsFile()), program(store, prompts, clock, [] {}),
-          window(&program.window()), comm(program.comm()), state(program.state()) {}
+          window(&program.window()), comm(program.comm()), state(program.state()),
+          screen(tryOut.peer(), language, window) {
+        window->show();
+        screen.showBeside(window);
+    }
     QString terminal() const { return window->txtTerm->model().text(); }
+    QString amigaSaid() const { return screen.said->toPlainText(); }
 
     SettingsStore store;
     ScriptedPrompts prompts;
@@ -36,6 +48,7 @@ struct TryProgram {
     frmTerminal* window;
     MSComm& comm;
     ProgramState& state;
+    TryOutScreen screen;
 };
 } // namespace
 
@@ -72,17 +85,22 @@ class TestTryOut : public QObject {
             QVERIFY(tryOut.linePath().startsWith(QStringLiteral("/dev/pts/")));
             settingsFolder = QFileInfo(tryOut.settingsFile()).absolutePath();
 
-            TryProgram p(tryOut);
-            // The port opened at start on the try-out's line, and the peer greets.
+            TryProgram p(tryOut, language);
+            // The port opened at start on the try-out's line, and the peer greets, in the
+            // terminal and on the Amiga's stand-in screen, a window of its own.
             QVERIFY(p.comm.PortOpen());
             QCOMPARE(p.comm.CommPort(), 1);
             QCOMPARE(p.state.LanguageOffset, language);
             QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(greeting), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(p.amigaSaid().contains(greeting), 10000);
+            QCOMPARE(p.screen.windowTitle(), texts::get(T::TryScreenTitle, language));
+            QVERIFY(p.screen.isVisible());
 
             const QByteArray image = testImage(901120, 13);
             const QString crc = zlibCrc(image);
             send(p, files, image);
             QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(received + crc + u'.'), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(p.amigaSaid().contains(received + crc + u'.'), 10000);
             {
                 QFileDialog dialog; // keeps its history where Qt keeps its state
                 dialog.setDirectory(files.path());
@@ -104,14 +122,14 @@ class TestTryOut : public QObject {
         TryOut tryOut(QStringLiteral(FERRYPEER_PATH), TextTable::kEnglish);
         QVERIFY2(tryOut.start(), qPrintable(tryOut.error()));
         TryProgram p(tryOut);
-        QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("these keys again")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.amigaSaid().contains(QStringLiteral("Send disk")), 10000);
         const QByteArray image = testImage(901120, 21);
         const QString crc = zlibCrc(image);
         send(p, files, image);
         QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(u' ' + crc + u'.'), 20000);
 
         const QString target = files.filePath(QStringLiteral("back.adf"));
-        receive(p, target);
+        QVERIFY(receive(p, target));
         QCOMPARE(readWholeFile(target), image);
         QCOMPARE(p.prompts.unexpected, 0);
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -126,9 +144,9 @@ class TestTryOut : public QObject {
         TryOut tryOut(QStringLiteral(FERRYPEER_PATH), TextTable::kEnglish);
         QVERIFY2(tryOut.start(), qPrintable(tryOut.error()));
         TryProgram p(tryOut);
-        QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("these keys again")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.amigaSaid().contains(QStringLiteral("Send disk")), 10000);
         const QString target = files.filePath(QStringLiteral("standin.adf"));
-        receive(p, target);
+        QVERIFY(receive(p, target));
         const QByteArray got = readWholeFile(target);
         QCOMPARE(got.size(), 901120);
         QVERIFY2(p.terminal().contains(
@@ -137,6 +155,21 @@ class TestTryOut : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(
             p.terminal().contains(QStringLiteral("Sent 901120 bytes, CRC32: ") + zlibCrc(got)),
             10000);
+        // An Amiga filesystem reader of its own sees a sane empty disk: the volume, no
+        // complaint about the bitmap (its only remark is on the boot block's checksum).
+        QProcess unadf;
+        unadf.setProcessChannelMode(QProcess::MergedChannels);
+        unadf.start(QStringLiteral("unadf"), {QStringLiteral("-l"), target});
+        QVERIFY2(unadf.waitForFinished(10000), "unadf is missing (Debian package unadf)");
+        const QString listing = QString::fromLocal8Bit(unadf.readAll());
+        QCOMPARE(unadf.exitCode(), 0);
+        QVERIFY2(listing.contains(QStringLiteral("\"Trackferry Try-Out\"")), qPrintable(listing));
+        QVERIFY2(!listing.contains(QStringLiteral("itmap"), Qt::CaseInsensitive),
+                 qPrintable(listing));
+        for (const QString& line : listing.split(u'\n')) {
+            if (line.contains(QStringLiteral("Warning")))
+                QVERIFY2(line.contains(QStringLiteral("adfReadBootBlock")), qPrintable(line));
+        }
     }
 
     void peerThatCannotRun_data() {
@@ -165,12 +198,34 @@ class TestTryOut : public QObject {
         p.prompts.answers.push_back(MsgResult::No); // send another file?
         p.window->transfers().SendWholeFile();
     }
-    // Receives into target, typing "s" once the receive waits, as the peer asks.
-    static void receive(TryProgram& p, const QString& target) {
+    // Receives into target, pressing the Amiga window's "Send disk" once the receive
+    // waits, as its words ask: with a mouse, while the status window takes the
+    // activation back from every other window. Returns whether it held the activation.
+    static bool receive(TryProgram& p, const QString& target) {
         p.prompts.files.push_back({false, target});
         p.prompts.answers.push_back(MsgResult::No); // receive another file?
-        QTimer::singleShot(300, p.window, [&p] { emit p.window->txtTerm->keyTyped(QChar(u's')); });
+        bool statusHeldTheActivation = false;
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            frmCancelSend* status = p.window->statusWindow();
+            auto statusActive = [status] {
+                return status->isVisible() &&
+                       QGuiApplication::focusWindow() == status->windowHandle();
+            };
+            if (!statusActive())
+                return;
+            press.stop();
+            // The click activates the Amiga window, the status window takes it back
+            // before the button is let go.
+            p.screen.activateWindow();
+            QTest::mousePress(p.screen.sendDisk, Qt::LeftButton);
+            QTRY_VERIFY(statusActive());
+            statusHeldTheActivation = true;
+            QTest::mouseRelease(p.screen.sendDisk, Qt::LeftButton);
+        });
+        press.start(20);
         p.window->transfers().ReceiveFile();
+        return statusHeldTheActivation;
     }
 
     QTemporaryDir m_home;

@@ -28,12 +28,14 @@ const Words kGreeting{"Trackferry try-out peer: I stand in for the Amiga\n"
                       "at the other end of this line.",
                       "Trackferry-Probegegenstelle: Ich vertrete den Amiga\n"
                       "am anderen Ende dieser Leitung."};
-const Words kKeys{"Type r: I receive a disk image (901120 bytes) from you.\n"
+const Words kKeys{"To give me a disk image: press Send, choose an .adf.\n"
                   "To get one from me: press Receive, choose a file,\n"
-                  "then type s here.  Type ?: these keys again.",
-                  "r: Ich empfange ein Diskettenabbild (901120 Bytes).\n"
-                  "Um eines von mir zu bekommen: Empfangen drücken,\n"
-                  "Datei wählen, dann hier s tippen.  ?: diese Liste."};
+                  "then press \"Send disk\" in the Amiga window.\n"
+                  "Keys here: r receive, s send, ? this list.",
+                  "Um mir ein Abbild zu geben: Senden, eine .adf wählen.\n"
+                  "Um eines zu bekommen: Empfangen, Datei wählen, dann\n"
+                  "im Amiga-Fenster \"Diskette senden\" drücken.\n"
+                  "Tasten hier: r empfangen, s senden, ? diese Liste."};
 const Words kReady{"Ready for 901120 bytes: press Send and choose\na disk image (.adf).",
                    "Bereit für 901120 Bytes: Drücken Sie Senden und\n"
                    "wählen Sie ein Diskettenabbild (.adf)."};
@@ -111,6 +113,26 @@ std::vector<char> standInImage() {
     const char name[] = "Trackferry Try-Out";
     root[432] = char(sizeof name - 1);
     std::memcpy(root + 433, name, sizeof name - 1);
+    // The bitmap: one block after the root, a bit per block from block 2 on, set for a
+    // free block. Only the root and the bitmap block are in use on an empty disk.
+    constexpr uint32_t kBitmapBlock = 881;
+    put32(root + 312, 0xFFFFFFFFu);  // the bitmap is valid
+    put32(root + 316, kBitmapBlock); // its first (and, on a DD disk, only) block
+    char* bitmap = image.data() + kBitmapBlock * 512;
+    std::fill(bitmap, bitmap + 512, 0);
+    constexpr uint32_t kBlocks = kDiskSize / 512;
+    for (uint32_t block = 2; block < kBlocks; ++block) {
+        if (block == 880 || block == kBitmapBlock)
+            continue;
+        const uint32_t bit = block - 2;
+        char* word = bitmap + 4 + bit / 32 * 4;
+        put32(word, get32(word) | (1u << (bit % 32)));
+    }
+    put32(bitmap, 0);
+    uint32_t bitmapSum = 0;
+    for (int i = 0; i < 512; i += 4)
+        bitmapSum += get32(bitmap + i);
+    put32(bitmap, uint32_t(0) - bitmapSum);
     uint32_t sum = 0;
     for (int i = 0; i < 512; i += 4)
         sum += get32(root + i);
@@ -139,9 +161,11 @@ class Session {
                 say(kKeys);
                 greeted = true;
             }
-            pollfd p{m_line.fd, POLLIN, 0};
-            poll(&p, 1, 200);
-            if (!(p.revents & POLLIN))
+            pollfd p[2] = {{m_line.fd, POLLIN, 0}, {m_control, POLLIN, 0}};
+            poll(p, m_control >= 0 ? 2 : 1, 200);
+            if (m_control >= 0 && (p[1].revents & (POLLIN | POLLHUP)))
+                onControl();
+            if (!(p[0].revents & POLLIN))
                 continue;
             char buffer[4096];
             const ssize_t n = read(m_line.fd, buffer, sizeof buffer);
@@ -157,6 +181,26 @@ class Session {
     }
 
   private:
+    // The program's stand-in window for the Amiga's screen gives its orders on the
+    // peer's standard input, a line each: "send" sends the disk image.
+    void onControl() {
+        char buffer[256];
+        const ssize_t n = read(m_control, buffer, sizeof buffer);
+        if (n <= 0) {
+            m_control = -1; // nobody gives orders any more; the keys still work
+            return;
+        }
+        m_orders.append(buffer, size_t(n));
+        for (size_t end; (end = m_orders.find('\n')) != std::string::npos;) {
+            const std::string order = m_orders.substr(0, end);
+            m_orders.erase(0, end + 1);
+            if (order == "send")
+                send();
+            else if (order == "receive")
+                onKey('r');
+        }
+    }
+
     void onKey(char key) {
         switch (key) {
         case 'r':
@@ -248,6 +292,13 @@ class Session {
             std::snprintf(filled, sizeof filled, wording, values...);
             text = filled;
         }
+        // The stand-in window shows every word too, a line each, in UTF-8.
+        for (size_t from = 0; from <= text.size();) {
+            const size_t end = std::min(text.find('\n', from), text.size());
+            std::printf("say %s\n", text.substr(from, end - from).c_str());
+            from = end + 1;
+        }
+        std::fflush(stdout);
         const std::string line = "\r\n" + forTheLine(text) + "\r\n";
         for (size_t at = 0; at < line.size();) {
             const ssize_t w = write(m_line.fd, line.data() + at, line.size() - at);
@@ -264,6 +315,8 @@ class Session {
     TryOptions m_options;
     pid_t m_parent;
     std::vector<char> m_image;
+    int m_control = STDIN_FILENO;
+    std::string m_orders;
 };
 } // namespace
 

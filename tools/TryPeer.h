@@ -1,10 +1,12 @@
 #pragma once
 
 // The peer as a stand-in Amiga for a user trying Trackferry: it speaks to the user
-// through the program's terminal. A typed "r" (or a disk image simply sent) makes it
-// receive a disk image and show its CRC-32; a typed "s" makes it send one at once
-// (the user has started the program's receive before typing it, as with an Amiga
-// the receiving side starts first); "?" shows the keys again.
+// through the program's terminal, and through its standard output ("say" lines) to
+// the program's window that stands for the Amiga's screen. A disk image sent to it
+// (or a typed "r" first) makes it receive one and show its CRC-32; the order "send"
+// on its standard input (the window's button), or a typed "s", makes it send one at
+// once (the user has started the program's receive before, as with an Amiga the
+// receiving side starts first); "?" shows the keys again.
 // It greets the program each time the program opens the port, and ends when the
 // program that started it is gone.
 #include "PeerLine.h"

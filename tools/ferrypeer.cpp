@@ -150,7 +150,36 @@ long long number(const char* text) {
 }
 } // namespace
 
+const char kUsage[] =
+    "Usage: trackferry-peer (--pty | --device PATH [--speed BPS]) COMMAND\n"
+    "The other end of a serial line for Trackferry: a stand-in for the Amiga.\n"
+    "\n"
+    "  --pty                 make a pseudo-terminal and print \"PTY /dev/pts/N\"\n"
+    "  --device PATH         use a serial device, at --speed bit/s (default 19200)\n"
+    "\n"
+    "Commands:\n"
+    "  receive COUNT FILE [--timeout S] [--linger MS]\n"
+    "                        take COUNT bytes into FILE, print their CRC-32\n"
+    "  send FILE [--rate BYTES/S] [--pieces N] [--delay MS] [--stop-after N]\n"
+    "            [--extra N] [--hang-up-after N] [--linger MS]\n"
+    "                        send FILE, print its CRC-32\n"
+    "  try [--language en|de] [--rate BYTES/S]\n"
+    "                        the try-out's stand-in Amiga (trackferry --try)\n"
+    "\n"
+    "  --help                this text\n"
+    "  --version             the version\n";
+
 int main(int argc, char** argv) {
+    for (int a = 1; a < argc; ++a) {
+        if (std::string(argv[a]) == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::string(argv[a]) == "--version") {
+            std::printf("trackferry-peer %s\n", TRACKFERRY_VERSION);
+            return 0;
+        }
+    }
     bool pty = false;
     std::string device;
     long bps = 0;

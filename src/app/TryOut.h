@@ -23,6 +23,8 @@ class TryOut {
 
     QString settingsFile() const;
     QString linePath() const { return m_line; }
+    // The peer process: what it says on its standard output, orders on its input.
+    QProcess& peer() { return m_peer; }
 
     // Where the peer tool is: beside the program, in the build tree as when installed.
     static QString peerBesideProgram();

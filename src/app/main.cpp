@@ -1,5 +1,6 @@
 #include "Program.h"
 #include "TryOut.h"
+#include "TryOutScreen.h"
 #include "common/Clock.h"
 #include "common/Prompts.h"
 #include "common/QuitSignals.h"
@@ -96,6 +97,11 @@ int main(int argc, char* argv[]) {
     }
     running = &program.window();
     program.window().show();
+    std::unique_ptr<TryOutScreen> amiga;
+    if (tryOut) {
+        amiga = std::make_unique<TryOutScreen>(tryOut->peer(), language, &program.window());
+        amiga->showBeside(&program.window());
+    }
     const int rc = QApplication::exec();
     running = nullptr;
     return rc;

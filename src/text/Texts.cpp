@@ -295,6 +295,16 @@ const QHash<T, Own>& ownTexts() {
              u"installieren)."_s},
             {T::TryPeerFailed, u"The try-out peer cannot be started: %1"_s,
              u"Die Probegegenstelle kann nicht gestartet werden: %1"_s},
+            {T::TryScreenTitle, u"Amiga (stand-in for the try-out)"_s,
+             u"Amiga (Stellvertreter zum Ausprobieren)"_s},
+            {T::TryScreenHint,
+             u"This window stands for the Amiga's screen. To get a disk image from it: press "
+             u"Receive in Trackferry, choose a file, then press \"Send disk\" here."_s,
+             u"Dieses Fenster steht für den Bildschirm des Amiga. Um ein Diskettenabbild zu "
+             u"bekommen: in Trackferry Empfangen drücken, Datei wählen, dann hier \"Diskette "
+             u"senden\" drücken."_s},
+            {T::TryScreenSaid, u"What the Amiga says"_s, u"Was der Amiga sagt"_s},
+            {T::TryScreenSend, u"&Send disk"_s, u"&Diskette senden"_s},
             {T::DropOpenPortFirst, u"Open the port first, then drop the file to send it."_s,
              u"Zuerst die Schnittstelle öffnen, dann die Datei zum Senden ablegen."_s},
         };

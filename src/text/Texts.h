@@ -270,6 +270,10 @@ enum class T : int {
     TryNoSettingsFolder,
     TryPeerMissing,
     TryPeerFailed,
+    TryScreenTitle,
+    TryScreenHint,
+    TryScreenSaid,
+    TryScreenSend,
 
     EndOfTexts // not a text: one past the last
 };

@@ -1,0 +1,66 @@
+#include "TryOutScreen.h"
+
+#include "resources/Icons.h"
+#include "text/Texts.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TryOutScreen::TryOutScreen(QProcess& peer, qint32 languageOffset, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window), m_peer(peer) {
+    auto t = [languageOffset](T id) { return texts::get(id, languageOffset); };
+    setObjectName(QStringLiteral("TryOutScreen"));
+    setWindowTitle(t(T::TryScreenTitle));
+    setWindowIcon(icons::appIcon());
+    resize(420, 300);
+
+    m_hint = new QLabel(t(T::TryScreenHint), this);
+    m_hint->setWordWrap(true);
+    said = new QPlainTextEdit(this);
+    said->setObjectName(QStringLiteral("said"));
+    said->setReadOnly(true);
+    said->setAccessibleName(t(T::TryScreenSaid));
+    sendDisk = new QPushButton(t(T::TryScreenSend), this);
+    sendDisk->setObjectName(QStringLiteral("sendDisk"));
+    // While a receive runs, its status window takes the activation back from every
+    // other window, and with it the keyboard focus: a button that had the focus would
+    // lose its press before the release. Without focus it takes a click all the same;
+    // a screen reader presses it through its action.
+    sendDisk->setFocusPolicy(Qt::NoFocus);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_hint);
+    layout->addWidget(said, 1);
+    layout->addWidget(sendDisk);
+
+    connect(sendDisk, &QPushButton::clicked, this, [this] { m_peer.write("send\n"); });
+    connect(&m_peer, &QProcess::readyReadStandardOutput, this, &TryOutScreen::readPeer);
+    readPeer(); // what came with the first line
+}
+
+void TryOutScreen::readPeer() {
+    while (m_peer.canReadLine()) {
+        const QString line = QString::fromUtf8(m_peer.readLine()).trimmed();
+        if (line.startsWith(QStringLiteral("say ")))
+            said->appendPlainText(line.mid(4));
+        else if (line == u"say")
+            said->appendPlainText(QString()); // a blank line of its words
+    }
+}
+
+void TryOutScreen::showBeside(const QWidget* mainWindow) {
+    const QRect main = mainWindow->frameGeometry();
+    QRect area = main;
+    if (const QScreen* s = mainWindow->screen())
+        area = s->availableGeometry();
+    QPoint at(main.right() + 8, main.top());
+    if (at.x() + width() > area.right())
+        at.setX(qMax(area.left(), area.right() - width()));
+    move(at);
+    show();
+}
