@@ -287,6 +287,68 @@ class TestStartup : public QObject {
         QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
     }
 
+    // --help and --version answer without a display, wholly in the desktop's language;
+    // an option not understood is said so.
+    void commandLine_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("notShown");
+        QTest::newRow("--help, English")
+            << "--help"
+            << "C" << 0 << QStringList{"Usage: trackferry [options]", "--try", "Show this help."}
+            << QStringList{"Aufruf"};
+        QTest::newRow("--help, German")
+            << "--help"
+            << "de_DE.UTF-8" << 0
+            << QStringList{"Aufruf: trackferry [Optionen]", "Optionen:", "Diese Hilfe anzeigen."}
+            << QStringList{"Usage", "Displays", "Options:"};
+        QTest::newRow("-h, German")
+            << "-h"
+            << "de_DE.UTF-8" << 0 << QStringList{"Aufruf: trackferry"} << QStringList{"Usage"};
+        QTest::newRow("--version")
+            << "--version"
+            << "C" << 0 << QStringList{"Trackferry V", "Help: "} << QStringList{};
+        QTest::newRow("--version, German")
+            << "--version"
+            << "de_DE.UTF-8" << 0 << QStringList{"Hilfe: "} << QStringList{"Help: "};
+        QTest::newRow("unknown option")
+            << "--frobnicate"
+            << "C" << 2 << QStringList{"Unknown option: --frobnicate", "Usage:"} << QStringList{};
+    }
+    void commandLine() {
+        QFETCH(QString, option);
+        QFETCH(QString, lang);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, notShown);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), lang);
+        QTemporaryDir home;
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        // The unknown option reaches the window system's start: give it one that needs
+        // no display there.
+        QStringList arguments{option};
+        if (exitCode != 0)
+            arguments << QStringLiteral("-platform") << QStringLiteral("offscreen");
+        p.start(QStringLiteral(TRACKFERRY_PATH), arguments);
+        QVERIFY(p.waitForFinished(20000));
+        const QString out = QString::fromUtf8(p.readAll());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == exitCode, qPrintable(out));
+        for (const QString& text : shown)
+            QVERIFY2(out.contains(text), qPrintable(out));
+        for (const QString& text : notShown)
+            QVERIFY2(!out.contains(text), qPrintable(out));
+    }
+
     void writeAllKeysRoundTrip() {
         WindowFixture f;
         QVERIFY(f.comm->setSettings(QStringLiteral("19200,N,8,1")));

@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "Program.h"
 #include "TryOut.h"
 #include "TryOutScreen.h"
@@ -12,7 +13,7 @@
 #include "text/Texts.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <cstdio>
@@ -28,34 +29,38 @@ qint32 desktopLanguage() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const qint32 language = desktopLanguage();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (commandline::asksForTextOnly(arguments)) {
+        // Answered without a display: no window system is asked for.
+        QCoreApplication core(argc, argv);
+        if (commandline::parse(arguments).action == commandline::Action::Help) {
+            std::fputs(qPrintable(commandline::usage(language)), stdout);
+            return 0;
+        }
+        // Which help file the program found: where an installation put it, or where
+        // it was looked for.
+        const QString help = frmTerminal::programDirectory() + QStringLiteral("/ferrydisk.chm");
+        std::fputs(qPrintable(commandline::version(language, help, QFileInfo::exists(help))),
+                   stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QuitSignals quitSignals;
     QApplication::setApplicationName(QStringLiteral("Trackferry"));
     QApplication::setOrganizationName(QStringLiteral("Trackferry"));
     QApplication::setDesktopFileName(QStringLiteral(TRACKFERRY_APP_ID));
-
-    const qint32 language = desktopLanguage();
-    QCommandLineParser parser;
-    parser.setApplicationDescription(texts::get(T::CommandLineAbout, language));
-    parser.addHelpOption();
-    const QCommandLineOption versionOption(QStringLiteral("version"),
-                                           texts::get(T::CommandLineVersion, language));
-    const QCommandLineOption tryOption(QStringLiteral("try"),
-                                       texts::get(T::CommandLineTry, language));
-    parser.addOption(versionOption);
-    parser.addOption(tryOption);
-    parser.process(app);
-    if (parser.isSet(versionOption)) {
-        // The version, and which help file the program found: where an installation
-        // put it, or where it was looked for.
-        const QString help = frmTerminal::programDirectory() + QStringLiteral("/ferrydisk.chm");
-        std::printf("Trackferry%s\n%s\n", qPrintable(VersionText()),
-                    qPrintable(texts::get(QFileInfo::exists(help) ? T::VersionHelpFile
-                                                                  : T::VersionHelpMissing,
-                                          language)
-                                   .arg(help)));
-        return 0;
+    const commandline::Parsed parsed = commandline::parse(app.arguments().mid(1));
+    if (parsed.action == commandline::Action::Unknown) {
+        std::fprintf(stderr, "trackferry: %s\n%s",
+                     qPrintable(texts::get(T::CommandLineUnknown, language).arg(parsed.unknown)),
+                     qPrintable(commandline::usage(language)));
+        return 2;
     }
+    const bool tryItOut = parsed.action == commandline::Action::Try;
 
     // A quit signal before the window runs (while a start-up message waits for an
     // answer) closes that message and any that would follow; the program then ends
@@ -74,7 +79,7 @@ int main(int argc, char* argv[]) {
 
     std::unique_ptr<TryOut> tryOut;
     std::unique_ptr<SettingsStore> store;
-    if (parser.isSet(tryOption)) {
+    if (tryItOut) {
         tryOut = std::make_unique<TryOut>(TryOut::peerBesideProgram(), language);
         if (!tryOut->start()) {
             std::fprintf(stderr, "trackferry: %s\n", qPrintable(tryOut->error()));
