@@ -5,4 +5,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"
 shift
 cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-cmake --build "$dir" -j"$(nproc)"
+# TRACKFERRY_TARGETS names the targets to build; all of them when unset.
+targets=()
+for t in ${TRACKFERRY_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
