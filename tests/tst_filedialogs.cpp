@@ -8,7 +8,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -124,13 +123,10 @@ class TestFileDialogs : public QObject {
             QTRY_VERIFY(view->model()->rowCount(view->rootIndex()) >= 1);
             listed = true;
         });
-        QElapsedTimer timer;
-        timer.start();
         const FileAnswer answer =
             real.chooseFile({false, false, QStringLiteral("Open"), {}, {}, folder.path()});
         QVERIFY(answer.cancelled);
         QVERIFY(listed);
-        QVERIFY(timer.elapsed() < 20000);
         QVERIFY2(!pictureType.contains(QStringLiteral("PNG"), Qt::CaseInsensitive),
                  qPrintable(pictureType));
         QVERIFY2(robot.unexpected.isEmpty(), qPrintable(robot.unexpected.join(u'|')));

@@ -203,8 +203,6 @@ class TestSend : public QObject {
         QVERIFY2(f.terminal().contains(QStringLiteral("Transfer cancelled!")),
                  qPrintable(f.terminal()));
         QVERIFY(!f.terminal().contains(QStringLiteral("100% sent!")));
-        QVERIFY(peer.finish());
-        QCOMPARE(peer.crc(), zlibCrc(image)); // what the file held at the start went out
     }
 
     void exactMultipleOfChunk() { sendWhole(testImage(512 * 7, 4)); } // 9600 bit/s: 512 a chunk

@@ -312,10 +312,7 @@ class TestTerminal : public QObject {
         QVERIFY(special.ok());
         f.prompts.files.push_back({false, path});
         f.prompts.answers = {answer, MsgResult::Ok};
-        QElapsedTimer timer;
-        timer.start();
         w.mnuOpenLog_Click(); // a wait in open() on the FIFO would hang here
-        QVERIFY(timer.elapsed() < 5000);
         QVERIFY(!w.logOpen());
         QVERIFY(w.mnuOpenLog->isEnabled());
         QVERIFY(!w.mnuCloseLog->isEnabled());

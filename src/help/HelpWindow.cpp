@@ -225,7 +225,7 @@ void HelpWindow::fillContents() {
     contents->clear();
     QList<QTreeWidgetItem*> parents;
     const QList<sitemap::Entry> entries =
-        sitemap::parse(m_content.object(QStringLiteral("/toc.hhc")));
+        sitemap::parse(m_content.object(QStringLiteral("/toc.hhc")), kMaxEntries);
     // Bounded in number and depth: the tree lays itself out recursively.
     for (const sitemap::Entry& e : entries.mid(0, kMaxEntries)) {
         parents.resize(qMin<qsizetype>(parents.size(), qMin(e.level, kMaxDepth - 1)));
@@ -241,7 +241,7 @@ void HelpWindow::fillContents() {
 void HelpWindow::fillIndex() {
     index->clear();
     const QList<sitemap::Entry> entries =
-        sitemap::parse(m_content.object(QStringLiteral("/index.hhk")));
+        sitemap::parse(m_content.object(QStringLiteral("/index.hhk")), kMaxEntries);
     for (const sitemap::Entry& e : entries.mid(0, kMaxEntries)) {
         auto* item = new QListWidgetItem(e.name, index);
         item->setData(Qt::UserRole, e.local);

@@ -5,7 +5,7 @@
 
 namespace sitemap {
 
-QList<Entry> parse(const QByteArray& html) {
+QList<Entry> parse(const QByteArray& html, int most) {
     const QString text = QString::fromUtf8(html);
     static const QRegularExpression token(
         QStringLiteral("<\\s*(/?)\\s*(ul|object)\\b[^>]*>|<\\s*param\\s+name\\s*=\\s*\"([^\"]*)\""
@@ -15,7 +15,7 @@ QList<Entry> parse(const QByteArray& html) {
     int depth = -1;
     Entry current;
     bool inObject = false;
-    for (auto it = token.globalMatch(text); it.hasNext();) {
+    for (auto it = token.globalMatch(text); it.hasNext() && entries.size() < most;) {
         const QRegularExpressionMatch m = it.next();
         const QString tag = m.captured(2).toLower();
         const bool closing = !m.captured(1).isEmpty();

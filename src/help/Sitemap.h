@@ -13,7 +13,8 @@ struct Entry {
     int level = 0; // 0 for the top of the contents
 };
 
-// The entries in file order, with their nesting depth.
-QList<Entry> parse(const QByteArray& sitemapHtml);
+// The entries in file order, with their nesting depth; at most `most` of them (a
+// broken file can hold any number).
+QList<Entry> parse(const QByteArray& sitemapHtml, int most = 100000);
 
 } // namespace sitemap

@@ -25,6 +25,8 @@ expected=(
     share/icons/hicolor/scalable/apps/$id.svg
     share/man/man1/trackferry.1.gz
     share/man/man1/trackferry-peer.1.gz
+    share/doc/trackferry/copyright
+    share/doc/trackferry/changelog.Debian.gz
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -44,6 +46,14 @@ desktop-file-validate "$prefix/share/applications/$id.desktop" > "$work/desktop.
 [ ! -s "$work/desktop.log" ] || fail "desktop-file-validate says: $(cat "$work/desktop.log")"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$id.metainfo.xml" \
     > "$work/appstream.log" 2>&1 || fail "appstreamcli: $(cat "$work/appstream.log")"
+grep -q "<project_license>GPL-3.0-or-later</project_license>" "$prefix/share/metainfo/$id.metainfo.xml" \
+    || fail "the metainfo states no licence"
+# No address is named that does not exist: none unless one is configured.
+! grep -q "<url\|<image>" "$prefix/share/metainfo/$id.metainfo.xml" \
+    || fail "the metainfo names an address: $(grep "<url\|<image>" "$prefix/share/metainfo/$id.metainfo.xml")"
+zcat "$prefix/share/doc/trackferry/changelog.Debian.gz" | head -1 | grep -q "^trackferry (.*-[0-9]*) " \
+    || fail "the changelog names no Debian revision"
+grep -q "^License: GPL-3+" "$prefix/share/doc/trackferry/copyright" || fail "copyright names no licence"
 grep -q "<release version=\"$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")\"" \
     "$prefix/share/metainfo/$id.metainfo.xml" || fail "the metainfo names another release"
 
