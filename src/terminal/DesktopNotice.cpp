@@ -1,6 +1,7 @@
 #include "DesktopNotice.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -16,8 +17,11 @@ void tell(QWidget* window, const QString& summary, const QString& body) {
         QDBusMessage notify = QDBusMessage::createMethodCall(
             service, QStringLiteral("/org/freedesktop/Notifications"), service,
             QStringLiteral("Notify"));
-        notify << QStringLiteral("Trackferry") << quint32(0) << QStringLiteral("trackferry")
-               << summary << body << QStringList() << QVariantMap() << qint32(-1);
+        // The icon and the entry the desktop knows the program by, as installed.
+        const QString id = QGuiApplication::desktopFileName();
+        notify << QStringLiteral("Trackferry") << quint32(0) << id << summary << body
+               << QStringList() << QVariantMap{{QStringLiteral("desktop-entry"), id}}
+               << qint32(-1);
         bus.call(notify, QDBus::NoBlock);
         return;
     }
