@@ -10,10 +10,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -73,6 +77,49 @@ class TestHelp : public QObject {
             pages[i].sort();
         }
         QCOMPARE(pages[1], pages[0]);
+    }
+
+    // The German help reads right in any CHM reader: extracted by chmlib's own tool,
+    // every page decoded with the charset it declares holds its umlauts, and the
+    // contents and index, decoded from the language's code page (Windows-1252), too.
+    // The help window reads them the same way.
+    void germanHelpInAnyReader() {
+        QTemporaryDir out;
+        QProcess extract;
+        extract.start(QStringLiteral("extract_chmLib"), {helpFile("ferrydisk_de.chm"), out.path()});
+        QVERIFY2(extract.waitForFinished(20000) && extract.exitCode() == 0,
+                 "extract_chmLib is missing (Debian package libchm-bin)");
+        const QRegularExpression declared(QStringLiteral("charset=([A-Za-z0-9-]+)"));
+        for (const QString& name : QDir(out.path()).entryList({QStringLiteral("*.html")})) {
+            const QByteArray bytes = readWholeFile(out.filePath(name));
+            const QRegularExpressionMatch m = declared.match(QString::fromLatin1(bytes.left(400)));
+            QVERIFY2(m.hasMatch(), qPrintable(name + QStringLiteral(" declares no charset")));
+            auto decoder = QStringDecoder(m.captured(1).toLatin1().constData());
+            QVERIFY(decoder.isValid());
+            const QString text = decoder.decode(bytes);
+            QVERIFY2(!decoder.hasError(), qPrintable(name));
+            QVERIFY2(!text.contains(QStringLiteral("Ã")), qPrintable(name));
+        }
+        const QByteArray start = readWholeFile(out.filePath(QStringLiteral("start.html")));
+        QVERIFY(QString::fromUtf8(start).contains(QStringLiteral("überträgt")));
+        for (const char* sitemapFile : {"toc.hhc", "index.hhk"}) {
+            QProcess iconv; // decodes the code page independently of the program
+            iconv.start(QStringLiteral("iconv"),
+                        {QStringLiteral("-f"), QStringLiteral("WINDOWS-1252"), QStringLiteral("-t"),
+                         QStringLiteral("UTF-8"), out.filePath(QString::fromLatin1(sitemapFile))});
+            QVERIFY(iconv.waitForFinished(10000));
+            QCOMPARE(iconv.exitCode(), 0);
+            const QString text = QString::fromUtf8(iconv.readAllStandardOutput());
+            QVERIFY2(text.contains(QStringLiteral("Wählen")), sitemapFile);
+        }
+        HelpWindow help(100);
+        QVERIFY(help.load(helpFile("ferrydisk_de.chm")));
+        bool found = false;
+        for (QTreeWidgetItemIterator it(help.contents); *it; ++it)
+            found = found || (*it)->text(0) == QStringLiteral("Wählen und Leitungsdiagnose");
+        QVERIFY(found);
+        help.openPage(QStringLiteral("start.html"));
+        QVERIFY(help.page->toPlainText().contains(QStringLiteral("überträgt")));
     }
 
     void sitemapReadsNestingAndEscapes() {

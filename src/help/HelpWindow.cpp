@@ -1,5 +1,6 @@
 #include "HelpWindow.h"
 
+#include "help/HelpText.h"
 #include "help/Sitemap.h"
 #include "resources/Icons.h"
 #include "text/Texts.h"
@@ -39,7 +40,7 @@ QString pageTitle(const QByteArray& html, const QString& fallback) {
     static const QRegularExpression title(QStringLiteral("<title>(.*?)</title>"),
                                           QRegularExpression::CaseInsensitiveOption |
                                               QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = title.match(QString::fromUtf8(html));
+    const QRegularExpressionMatch m = title.match(helptext::page(html));
     return m.hasMatch() ? m.captured(1).trimmed() : fallback;
 }
 } // namespace
@@ -58,7 +59,7 @@ QVariant ChmBrowser::loadResource(int type, const QUrl& name) {
     case QTextDocument::HtmlResource:
         return safeHtml(data);
     case QTextDocument::StyleSheetResource:
-        return QString::fromUtf8(data.left(kMaxPageBytes));
+        return helptext::page(data.left(kMaxPageBytes));
     case QTextDocument::ImageResource: {
         QImage image;
         if (!data.isEmpty())
@@ -77,7 +78,7 @@ QVariant ChmBrowser::loadResource(int type, const QUrl& name) {
 }
 
 QString ChmBrowser::safeHtml(const QByteArray& page) {
-    const QString html = QString::fromUtf8(page.left(kMaxPageBytes));
+    const QString html = helptext::page(page.left(kMaxPageBytes));
     // The deepest nesting of the elements the layout descends into.
     static const QRegularExpression nesting(
         QStringLiteral("<\\s*(/?)\\s*(table|tr|td|th|ul|ol|li|div|blockquote|dl|dd)\\b"),

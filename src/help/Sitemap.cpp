@@ -1,12 +1,14 @@
 #include "Sitemap.h"
 
+#include "help/HelpText.h"
+
 #include <QRegularExpression>
 #include <QTextDocumentFragment>
 
 namespace sitemap {
 
 QList<Entry> parse(const QByteArray& html, int most) {
-    const QString text = QString::fromUtf8(html);
+    const QString text = helptext::sitemap(html);
     static const QRegularExpression token(
         QStringLiteral("<\\s*(/?)\\s*(ul|object)\\b[^>]*>|<\\s*param\\s+name\\s*=\\s*\"([^\"]*)\""
                        "\\s+value\\s*=\\s*\"([^\"]*)\"[^>]*>"),
