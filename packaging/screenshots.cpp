@@ -5,6 +5,7 @@
 //   screenshots OUTDIR
 #include "app/Program.h"
 #include "app/TryOut.h"
+#include "app/TryOutScreen.h"
 #include "common/Clock.h"
 #include "common/Prompts.h"
 #include "terminal/TerminalView.h"
@@ -16,7 +17,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <deque>
@@ -85,6 +88,8 @@ bool session(qint32 language, const QString& suffix, Shots& shots, bool allWindo
     Program program(store, answers, clock, [] {});
     frmTerminal& window = program.window();
     window.show();
+    TryOutScreen amiga(tryOut.peer(), language, &window);
+    amiga.showBeside(&window);
     auto shows = [&window](const QString& text) {
         return [&window, text] { return window.txtTerm->model().text().contains(text); };
     };
@@ -97,7 +102,8 @@ bool session(qint32 language, const QString& suffix, Shots& shots, bool allWindo
     if (!waitFor(shows(QStringLiteral("?")), 10000))
         return false;
 
-    // Receive: "s" typed once the receive waits; the status window is taken midway.
+    // Receive: the Amiga window's button clicked once the receive waits; the status
+    // window is taken midway.
     const QString image = files.filePath(QStringLiteral("Workbench.adf"));
     answers.files.push_back(image);
     bool statusTaken = false;
@@ -110,7 +116,8 @@ bool session(qint32 language, const QString& suffix, Shots& shots, bool allWindo
         }
     });
     watch.start(50);
-    QTimer::singleShot(300, &window, [&window] { emit window.txtTerm->keyTyped(QChar(u's')); });
+    QTimer::singleShot(300, &amiga,
+                       [&amiga] { QTest::mouseClick(amiga.sendDisk, Qt::LeftButton); });
     window.transfers().ReceiveFile();
     watch.stop();
     // The peer's own report comes after the program's.
@@ -123,6 +130,7 @@ bool session(qint32 language, const QString& suffix, Shots& shots, bool allWindo
     if (!waitFor(crcLinesAtLeast(4), 20000))
         return false;
     window.txtTerm->renderNow();
+    shots.save(&amiga, QStringLiteral("tryout") + suffix);
 
     for (const QString& design :
          {QStringLiteral("STD"), QStringLiteral("WB13"), QStringLiteral("WB20")}) {

@@ -287,8 +287,15 @@ class TestMainWindow : public QObject {
         frmProperties d(*f.services, w);
         d.show();
         w.mnuHelpAbout_Click();
+        w.statusWindow()->setWindowTitle(frmCancelSend::progressTitle(100));
         for (QWidget* top :
              std::initializer_list<QWidget*>{&w, &d, w.statusWindow(), w.aboutWindow()}) {
+            // Each window's title bar holds its whole title.
+            QVERIFY2(top->width() >= captionfit::titleWidth(top),
+                     qPrintable(QStringLiteral("%1: %2 px for its title, %3 needed")
+                                    .arg(top->windowTitle())
+                                    .arg(top->width())
+                                    .arg(captionfit::titleWidth(top))));
             for (QWidget* c : top->findChildren<QWidget*>()) {
                 if (c->window() != top || !c->isVisibleTo(top))
                     continue;

@@ -25,10 +25,14 @@ QString withoutMnemonic(QString text) {
 } // namespace
 
 int titleWidth(const QWidget* window) {
+    return titleWidth(window->windowTitle());
+}
+
+int titleWidth(const QString& title) {
     // Window managers draw titles in a bolder, often larger face than the desktop's
     // own: a fifth more, plus the icon and three buttons on the bar.
     constexpr int kBarExtras = 160;
-    const int text = QFontMetrics(QApplication::font()).horizontalAdvance(window->windowTitle());
+    const int text = QFontMetrics(QApplication::font()).horizontalAdvance(title);
     return int(std::ceil(text * 1.2)) + kBarExtras;
 }
 

@@ -17,6 +17,7 @@ int neededWidth(const QWidget* control);
 // The width a window needs for a title bar that shows its whole title: the title in the
 // desktop's font, with room for the window's icon and its buttons.
 int titleWidth(const QWidget* window);
+int titleWidth(const QString& title);
 
 // Makes a dialog at least as wide as its title needs (a message box, an input box).
 void fitTitle(QWidget* dialog);

@@ -88,7 +88,13 @@ void frmCancelSend::relabel() {
     prgTransfer->setAccessibleName(texts::get(T::ProgressName, m_state.LanguageOffset));
     // Read as its changing figures; what they are is the description.
     lblRate->setAccessibleDescription(texts::get(T::RateName, m_state.LanguageOffset));
-    const double factor = m_design.fit();
+    double factor = m_design.fit();
+    // The title bar shows the whole of the longest title a transfer gives the window.
+    const double forTitle = double(captionfit::titleWidth(progressTitle(100))) / m_designedWidth;
+    if (forTitle > factor) {
+        factor = forTitle;
+        m_design.apply(factor);
+    }
     setFixedWidth(int(std::ceil(m_designedWidth * factor)));
 }
 
