@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "SpecialFiles.h"
 #include "TransferFixture.h"
 #include "common/QuitSignals.h"
@@ -380,15 +381,11 @@ class TestReceive : public QObject {
         // own signal set-up keeps the size limit from ending the process.
         std::signal(SIGXFSZ, SIG_DFL);
         QuitSignals signalSetUp;
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit limit = old;
-        limit.rlim_cur = 5000;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        FileSizeLimit limit(5000);
         const QByteArray data = testImage(20000, 25);
         QTimer::singleShot(20, [&] { pty.write(data); });
         w.transfers().ReceiveFile();
-        setrlimit(RLIMIT_FSIZE, &old);
+        limit.lift();
         QCOMPARE(f.prompts.unexpected, 0);
         QVERIFY2(f.prompts.asked.first().request.text.startsWith(QStringLiteral("Cannot write ")),
                  qPrintable(f.prompts.asked.first().request.text));

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "Pty.h"
 #include "SpecialFiles.h"
 #include "WindowFixture.h"
@@ -395,19 +396,15 @@ class TestTerminal : public QObject {
         w.mnuOpenLog_Click();
         QVERIFY(w.logOpen());
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit limit = old;
-        limit.rlim_cur = 1000;
-        setrlimit(RLIMIT_FSIZE, &limit);
+        FileSizeLimit limit(1000);
         // Room comes back while the Retry question is open.
-        f.prompts.onMessage = [&](const MessageRequest&) { setrlimit(RLIMIT_FSIZE, &old); };
+        f.prompts.onMessage = [&](const MessageRequest&) { limit.lift(); };
         f.prompts.answers.push_back(MsgResult::Retry);
         QString block;
         for (int i = 0; i < 100; ++i)
             block += QStringLiteral("line %1\r").arg(i, 4, 10, QLatin1Char('0'));
         w.AppendToTerminal(block);
-        setrlimit(RLIMIT_FSIZE, &old);
+        limit.lift();
         QCOMPARE(f.prompts.asked.size(), 1);
         QCOMPARE(f.prompts.asked.first().request.buttons, MsgButtons::RetryCancel);
         QVERIFY(w.logOpen());
@@ -448,13 +445,10 @@ class TestTerminal : public QObject {
         f.prompts.answers.push_back(MsgResult::Retry);
         f.prompts.answers.push_back(MsgResult::Cancel);
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit limit = old;
-        limit.rlim_cur = 3;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        w.AppendToTerminal(QStringLiteral("lost?"));
-        setrlimit(RLIMIT_FSIZE, &old);
+        {
+            FileSizeLimit limit(3);
+            w.AppendToTerminal(QStringLiteral("lost?"));
+        }
         std::signal(SIGXFSZ, SIG_DFL);
         QCOMPARE(f.prompts.asked.size(), 2);
         for (int i : {0, 1}) {
