@@ -172,6 +172,28 @@ class TestTryOut : public QObject {
         }
     }
 
+    // The peer tells how it is used, and its version, and refuses what it does not know.
+    void peerCommandLine_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("--help") << "--help" << 0 << "Usage: trackferry-peer";
+        QTest::newRow("--version") << "--version" << 0 << "trackferry-peer 1.";
+        QTest::newRow("unknown") << "--frobnicate" << 2 << "unknown option --frobnicate";
+    }
+    void peerCommandLine() {
+        QFETCH(QString, option);
+        QFETCH(int, exitCode);
+        QFETCH(QString, shown);
+        QProcess peer;
+        peer.setProcessChannelMode(QProcess::MergedChannels);
+        peer.start(QStringLiteral(FERRYPEER_PATH), {option});
+        QVERIFY(peer.waitForFinished(10000));
+        const QString out = QString::fromUtf8(peer.readAll());
+        QCOMPARE(peer.exitCode(), exitCode);
+        QVERIFY2(out.contains(shown), qPrintable(out));
+    }
+
     void peerThatCannotRun_data() {
         QTest::addColumn<bool>("exists");
         QTest::newRow("missing") << false;
