@@ -1,14 +1,18 @@
 #include "AdfImage.h"
+#include "Pty.h"
 #include "TransferFixture.h"
+#include "text/Texts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
+#include <unistd.h>
 
 // Sending through the real serial component over pseudo-terminals: every byte and
 // every reported checksum checked against the source and zlib.
@@ -464,6 +468,85 @@ class TestSend : public QObject {
         QCOMPARE(QApplication::focusWidget(), w.Send);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
         QCOMPARE(w.Filecombo->currentText(), QStringLiteral("901120 bytes"));
+    }
+
+    // Nothing crosses a running send: each command that writes to the line or changes
+    // it is off while the send runs, refuses when reached all the same, and the peer
+    // gets exactly the image; the read-outs stay live. Typed keys are not sent.
+    void nothingCrossesASend_data() {
+        QTest::addColumn<QString>("command");
+        for (const char* action :
+             {"mnuOpen", "mnuDial", "DialPhoneNumber", "mnuHangUp", "HangUpPhone", "mnuInputLen",
+              "mnuRThreshold", "mnuSThreshold", "mnuParRep", "mnuDTREnable"})
+            QTest::newRow(action) << action;
+        QTest::newRow("port lamp") << "lamp";
+        QTest::newRow("typed key") << "key";
+        QTest::newRow("CTS read-out stays") << "mnuHCTS";
+    }
+    void nothingCrossesASend() {
+        QFETCH(QString, command);
+        TransferFixture f;
+        const QByteArray image = testImage(901120, 11);
+        const QString source = f.file(QStringLiteral("disk.adf"));
+        writeWholeFile(source, image);
+        // The test is the slow reader at the other end: the send is midway for as long
+        // as it likes, and every byte that came is compared with the image.
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        w.show();
+        w.setHangUpEnabled(true); // as after dialling
+        QAction* action = w.findChild<QAction*>(command);
+        if (!action)
+            action = w.toolButton(command);
+        f.prompts.files.push_back({false, source});
+        f.prompts.answers = {MsgResult::Ok, MsgResult::Ok, MsgResult::No};
+        QByteArray got;
+        bool done = false;
+        bool offDuringTheSend = false;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            char buffer[8192];
+            const ssize_t n = ::read(pty.masterFd(), buffer, sizeof buffer);
+            if (n > 0)
+                got.append(buffer, n);
+            if (done || got.size() < 100000)
+                return;
+            done = true;
+            if (command == u"lamp") {
+                QTest::mouseClick(w.imgConnected, Qt::LeftButton);
+            } else if (command == u"key") {
+                QTest::keyClick(w.txtTerm, Qt::Key_X);
+                QVERIFY(w.panel("Status")->text().contains(QStringLiteral("not sent")));
+            } else {
+                QVERIFY2(action, qPrintable(command));
+                offDuringTheSend = !action->isEnabled();
+                action->trigger(); // nothing while it is off
+                action->setEnabled(true);
+                action->trigger(); // a path that still reaches it
+            }
+        });
+        reader.start(1);
+        w.transfers().SendWholeFile();
+        reader.stop();
+        got += pty.read(image.size() - got.size(), 5000);
+        QVERIFY(done);
+        QCOMPARE(got.size(), image.size());
+        QVERIFY(got == image);
+        QVERIFY(f.comm->PortOpen());
+        const QStringList said = f.prompts.messageTexts();
+        const QString refusal = texts::get(T::NotDuringSend, 0);
+        if (command == u"mnuHCTS") {
+            QVERIFY2(!said.isEmpty() && said.first().startsWith(QStringLiteral("CTSHolding")),
+                     qPrintable(said.join(u'|')));
+        } else if (command != u"key") {
+            QVERIFY2(said.contains(refusal), qPrintable(said.join(u'|')));
+            if (action)
+                QVERIFY(offDuringTheSend);
+        }
+        // After the send the commands follow the port again.
+        QVERIFY(w.mnuOpen->isEnabled());
+        QVERIFY(w.mnuDial->isEnabled());
+        QVERIFY(w.mnuDTREnable->isEnabled());
     }
 
     void statusWindowCancelKeys() {

@@ -16,6 +16,8 @@ struct ProgramState {
     bool TransferCancel = true;
     // True while the receive command reads the port itself.
     bool ReceiveBusy = false;
+    // True while a send runs: nothing else may write to the line or change it.
+    bool SendBusy = false;
     // Set by an overrun or receive-buffer overflow.
     bool DataLost = false;
     // Set when the program is ending: waiting loops leave, nothing more is asked.

@@ -1,10 +1,10 @@
 #include "DesktopNotice.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <QVariantMap>
 
 namespace desktopnotice {
@@ -20,8 +20,7 @@ void tell(QWidget* window, const QString& summary, const QString& body) {
         // The icon and the entry the desktop knows the program by, as installed.
         const QString id = QGuiApplication::desktopFileName();
         notify << QStringLiteral("Trackferry") << quint32(0) << id << summary << body
-               << QStringList() << QVariantMap{{QStringLiteral("desktop-entry"), id}}
-               << qint32(-1);
+               << QStringList() << QVariantMap{{QStringLiteral("desktop-entry"), id}} << qint32(-1);
         bus.call(notify, QDBus::NoBlock);
         return;
     }

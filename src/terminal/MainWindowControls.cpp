@@ -6,6 +6,7 @@
 #include "common/Twips.h"
 #include "modem/LineDiagnostics.h"
 #include "resources/Icons.h"
+#include "serial/MSComm.h"
 #include "terminal/TerminalView.h"
 #include "terminal/frmTerminal.h"
 #include "text/Texts.h"
@@ -45,6 +46,14 @@ void frmTerminal::buildMenus() {
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
+    // A command that writes to the line or changes it: refused while a send runs, on
+    // whatever path it comes.
+    auto onLine = [this](auto handler) {
+        return [this, handler] {
+            if (!refusedDuringSend())
+                handler();
+        };
+    };
     mnuFile = menu("mnuFile");
     mnuOpenLog = item(mnuFile, "mnuOpenLog", [this] { mnuOpenLog_Click(); });
     mnuCloseLog = item(mnuFile, "mnuCloseLog", [this] { mnuCloseLog_Click(); });
@@ -61,7 +70,7 @@ void frmTerminal::buildMenus() {
     });
 
     mnuPort = menu("mnuPort");
-    mnuOpen = item(mnuPort, "mnuOpen", [this] { portToggle(); });
+    mnuOpen = item(mnuPort, "mnuOpen", onLine([this] { portToggle(); }));
     mnuOpen->setCheckable(true);
     mnuPort->addSeparator();
     mnuProperties = item(mnuPort, "mnuProperties", [this] { mnuProperties_Click(); });
@@ -81,15 +90,20 @@ void frmTerminal::buildMenus() {
                                                          {mnuRThreshold, NumericValue::RThreshold},
                                                          {mnuSThreshold, NumericValue::SThreshold}};
     for (const auto& [action, which] : numeric) {
-        connect(action, &QAction::triggered, this, [this, which = which] {
-            diagnostics::askNumber(which, m_s.prompts, m_s.comm, m_s.state.LanguageOffset);
-        });
+        connect(action, &QAction::triggered, this, onLine([this, which = which] {
+                    diagnostics::askNumber(which, m_s.prompts, m_s.comm, m_s.state.LanguageOffset);
+                }));
     }
-    connect(mnuParRep, &QAction::triggered, this, [this] {
-        diagnostics::askParityReplace(m_s.prompts, m_s.comm, m_s.state.LanguageOffset);
+    connect(mnuParRep, &QAction::triggered, this, onLine([this] {
+                diagnostics::askParityReplace(m_s.prompts, m_s.comm, m_s.state.LanguageOffset);
+            }));
+    connect(mnuDTREnable, &QAction::triggered, this, [this] {
+        if (refusedDuringSend()) {
+            mnuDTREnable->setChecked(m_s.comm.DTREnable()); // the mark follows the line
+            return;
+        }
+        mnuDTREnable->setChecked(diagnostics::toggleDtr(m_s.comm));
     });
-    connect(mnuDTREnable, &QAction::triggered, this,
-            [this] { mnuDTREnable->setChecked(diagnostics::toggleDtr(m_s.comm)); });
     mnuMSComm->addSeparator();
     auto lineItem = [&](const char* name, StatusLine which) {
         return item(mnuMSComm, name,
@@ -101,9 +115,11 @@ void frmTerminal::buildMenus() {
     mnuDTREnable->setCheckable(true);
 
     mnuCall = menu("mnuCall");
-    mnuDial = item(mnuCall, "mnuDial",
-                   [this] { modem::dial(m_s.prompts, m_s.comm, m_s.state.LanguageOffset, *this); });
-    mnuHangUp = item(mnuCall, "mnuHangUp", [this] { modem::hangUp(m_s.prompts, m_s.comm, *this); });
+    mnuDial = item(mnuCall, "mnuDial", onLine([this] {
+                       modem::dial(m_s.prompts, m_s.comm, m_s.state.LanguageOffset, *this);
+                   }));
+    mnuHangUp =
+        item(mnuCall, "mnuHangUp", onLine([this] { modem::hangUp(m_s.prompts, m_s.comm, *this); }));
     mnuHangUp->setEnabled(false);
 
     mnuHelp = menu("mnuHelp");
@@ -270,7 +286,7 @@ bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == imgConnected || watched == imgNotConnected) &&
         event->type() == QEvent::MouseButtonRelease) {
         // Only the primary button toggles; a right or middle click is not a command.
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !refusedDuringSend())
             portToggle();
         return true;
     }

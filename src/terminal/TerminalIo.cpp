@@ -78,6 +78,14 @@ void frmTerminal::txtTerm_KeyPress(QChar code) {
         typeLocally(code);
         return;
     }
+    // A key typed during a send would land in the middle of the image: it is not
+    // sent, and the status panel says why (a box for every key would be worse). During
+    // a receive keys still go out: an Amiga program may be driven that way.
+    if (m_s.state.SendBusy) {
+        panel(panels::kStatus)->setText(Text(T::StatusPanel) + Text(T::KeysNotDuringSend));
+        tmrStatusReset.start();
+        return;
+    }
     // Each character goes out as its one Latin-1 byte; anything beyond Latin-1 has no
     // byte on this line and is not sent.
     if (code.unicode() > 0xFF)

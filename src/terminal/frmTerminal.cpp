@@ -222,6 +222,22 @@ void frmTerminal::setTransferControls(bool enabled) {
     }
 }
 
+void frmTerminal::setLineCommands(bool enabled) {
+    if (!enabled)
+        m_hangUpBeforeSend = mnuHangUp->isEnabled();
+    for (QAction* a : {mnuOpen, mnuDial, toolButton(QStringLiteral("DialPhoneNumber")), mnuInputLen,
+                       mnuRThreshold, mnuSThreshold, mnuParRep, mnuDTREnable})
+        a->setEnabled(enabled);
+    setHangUpEnabled(enabled && m_hangUpBeforeSend && m_s.comm.PortOpen());
+}
+
+bool frmTerminal::refusedDuringSend() {
+    if (!m_s.state.SendBusy)
+        return false;
+    m_s.prompts.warning(Text(T::NotDuringSend));
+    return true;
+}
+
 void frmTerminal::transferEnded(qint64 seconds, const QString& outcome) {
     // A long transfer that ends while the user works elsewhere is worth telling.
     constexpr qint64 kWorthTellingSeconds = 10;
@@ -340,6 +356,8 @@ void frmTerminal::tbrToolBar_ButtonClick(const QString& key) {
         mnuOpenLog_Click();
     else if (key == u"CloseLogFile")
         mnuCloseLog_Click();
+    else if ((key == u"DialPhoneNumber" || key == u"HangUpPhone") && refusedDuringSend())
+        return;
     else if (key == u"DialPhoneNumber")
         mnuDial->trigger();
     else if (key == u"HangUpPhone")

@@ -97,6 +97,9 @@ class frmTerminal final : public QMainWindow,
 
     // What the transfers use of the window.
     void setTransferControls(bool enabled) override;
+    void setLineCommands(bool enabled) override;
+    // True, after saying so, when a send runs and the command must not touch the line.
+    bool refusedDuringSend();
     CommonDialog& fileDialog() override { return OpenLog; }
     QString receiveSizeText() const override;
     void setReceiveSizeText(const QString& text) override;
@@ -196,6 +199,7 @@ class frmTerminal final : public QMainWindow,
     captionfit::DesignedLayout m_transferStrip;
     bool m_inClosingProcedure = false;
     bool m_transferControlsOff = false;
+    bool m_hangUpBeforeSend = false;
     QPointer<QWidget> m_focusBeforeTransfer;
     bool m_ended = false;
     std::unique_ptr<frmCancelSend> m_statusWindow;

@@ -212,6 +212,13 @@ const QHash<T, Own>& ownTexts() {
              u"hold a log; choose another name"_s,
              u"%1 ist keine gewöhnliche Datei (ein Ordner, ein Gerät, eine Pipe oder ein Socket) "
              u"und kann kein Log aufnehmen; einen anderen Namen wählen"_s},
+            {T::NotDuringSend,
+             u"Not while a file is being sent: this would change the line in the middle of the "
+             u"transfer. Wait for the end of the send, or cancel it."_s,
+             u"Nicht während eine Datei gesendet wird: das würde die Leitung mitten in der "
+             u"Übertragung ändern. Das Ende abwarten oder das Senden abbrechen."_s},
+            {T::KeysNotDuringSend, u"keys are not sent while a file is being sent"_s,
+             u"Tasten werden nicht gesendet, während eine Datei gesendet wird"_s},
             {T::PortWasClosed, u"The port was closed"_s, u"Die Schnittstelle wurde geschlossen"_s},
             {T::NothingToSend,
              u"Nothing to send: track %1 starts beyond the end of the file (%2 Bytes)."_s,

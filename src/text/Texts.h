@@ -218,6 +218,8 @@ enum class T : int {
     NotARegularFile,
     LogNotARegularFile,
     PortWasClosed,
+    NotDuringSend,
+    KeysNotDuringSend,
     NothingToSend,
     SizeTooLarge,
     LeftoverInAll,

@@ -166,9 +166,20 @@ void Transfers::finishSend(const SendPlan& plan, const QDateTime& start, const Q
     m_status.hide();
 }
 
+Transfers::SendingScope::SendingScope(Transfers& t) : m_t(t) {
+    m_t.m_s.state.SendBusy = true;
+    m_t.m_window.setLineCommands(false);
+}
+
+Transfers::SendingScope::~SendingScope() {
+    m_t.m_s.state.SendBusy = false;
+    m_t.m_window.setLineCommands(true);
+}
+
 void Transfers::SendWholeFile() {
     if (m_running)
         return;
+    const SendingScope sending(*this);
     for (;;) {
         setTransferControls(false);
         m_s.comm.setOutBufferCount(0);
@@ -214,6 +225,7 @@ void Transfers::SendWholeFile() {
 void Transfers::SendTrackRange() {
     if (m_running)
         return;
+    const SendingScope sending(*this);
     const qint32 first = trackValue(m_window.firstTrackText());
     const qint32 last = trackValue(m_window.lastTrackText());
     if (last < first) {

@@ -14,6 +14,9 @@ class TransferHost {
     // Off while a transfer runs: nothing may start another one or change the port.
     // On again afterwards: the send and receive controls follow the port.
     virtual void setTransferControls(bool enabled) = 0;
+    // Off while a send runs: every command that writes to the line or changes its
+    // settings or modem lines; on again afterwards, as the port allows.
+    virtual void setLineCommands(bool enabled) = 0;
     // The dialog the transfers choose their files with.
     virtual CommonDialog& fileDialog() = 0;
     // The size box of the receive command, which the command may rewrite.

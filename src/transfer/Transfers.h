@@ -46,6 +46,18 @@ class Transfers {
     enum class Choice { Chosen, Cancelled, Failed };
 
     void setTransferControls(bool enabled);
+    // Keeps every other writer off the line while it lives: a stray command's bytes
+    // would land in the middle of the image.
+    class SendingScope {
+      public:
+        explicit SendingScope(Transfers& t);
+        ~SendingScope();
+        SendingScope(const SendingScope&) = delete;
+        SendingScope& operator=(const SendingScope&) = delete;
+
+      private:
+        Transfers& m_t;
+    };
     Choice chooseFileToSend(QString& path, QString& title);
     // The chunk loop; returns the description of a failure, or an empty text.
     QString sendChunks(QFile& file, const SendPlan& plan);
