@@ -351,6 +351,43 @@ class TestMainWindow : public QObject {
                  qPrintable(QStringLiteral("%1 px for %2 px").arg(width).arg(needed)));
     }
 
+    // A toolbar button is its menu command's own action: one switch turns both.
+    void oneActionPerCommand_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("menuItem");
+        QTest::newRow("OpenLogFile") << "OpenLogFile"
+                                     << "mnuOpenLog";
+        QTest::newRow("CloseLogFile") << "CloseLogFile"
+                                      << "mnuCloseLog";
+        QTest::newRow("DialPhoneNumber") << "DialPhoneNumber"
+                                         << "mnuDial";
+        QTest::newRow("HangUpPhone") << "HangUpPhone"
+                                     << "mnuHangUp";
+        QTest::newRow("Properties") << "Properties"
+                                    << "mnuProperties";
+        QTest::newRow("SendFile") << "SendFile"
+                                  << "mnuSendFile";
+    }
+    void oneActionPerCommand() {
+        QFETCH(QString, key);
+        QFETCH(QString, menuItem);
+        WindowFixture f;
+        frmTerminal& w = f.start();
+        w.show();
+        QAction* action = w.findChild<QAction*>(menuItem);
+        QVERIFY(action);
+        QCOMPARE(w.toolButton(key), action);
+        QWidget* button = w.tbrToolBar->widgetForAction(action);
+        QVERIFY(button);
+        QCOMPARE(button->objectName(), key);
+        for (bool on : {true, false, true}) {
+            action->setEnabled(on);
+            QCOMPARE(button->isEnabled(), on);
+            QCOMPARE(action->isEnabled(), on); // the menu shows the action itself
+        }
+        QVERIFY(!button->accessibleName().isEmpty() || !action->text().isEmpty());
+    }
+
     // A label whose text changes is read as its text; what it is goes into the
     // description.
     void rateLineReadsItsFigures() {

@@ -137,20 +137,22 @@ void frmTerminal::buildToolBar() {
     tbrToolBar->setFloatable(false);
     tbrToolBar->setIconSize(QSize(20, 20));
     tbrToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
-    const std::pair<const char*, QIcon> buttons[] = {
-        {"OpenLogFile", icons::openLog()},   {"CloseLogFile", icons::closeLog()},
-        {"DialPhoneNumber", icons::dial()},  {"HangUpPhone", icons::hangUp()},
-        {"Properties", icons::properties()}, {"SendFile", icons::sendFile()}};
-    for (const auto& [key, icon] : buttons) {
-        QAction* a = tbrToolBar->addAction(icon, QString());
-        const QString k = QString::fromLatin1(key);
-        a->setObjectName(k);
-        a->setData(k);
-        connect(a, &QAction::triggered, this, [this, k] { tbrToolBar_ButtonClick(k); });
+    // Each button is its menu command's own action: enabling or disabling the command
+    // does both. The buttons keep the names the toolbar's keys give them.
+    const std::tuple<const char*, QAction*, QIcon> buttons[] = {
+        {"OpenLogFile", mnuOpenLog, icons::openLog()},
+        {"CloseLogFile", mnuCloseLog, icons::closeLog()},
+        {"DialPhoneNumber", mnuDial, icons::dial()},
+        {"HangUpPhone", mnuHangUp, icons::hangUp()},
+        {"Properties", mnuProperties, icons::properties()},
+        {"SendFile", mnuSendFile, icons::sendFile()}};
+    for (const auto& [key, action, icon] : buttons) {
+        action->setIcon(icon);
+        action->setIconVisibleInMenu(false);
+        tbrToolBar->addAction(action);
+        tbrToolBar->widgetForAction(action)->setObjectName(QString::fromLatin1(key));
+        m_toolButtons.insert(QString::fromLatin1(key), action);
     }
-    toolButton(QStringLiteral("CloseLogFile"))->setEnabled(false);
-    toolButton(QStringLiteral("HangUpPhone"))->setEnabled(false);
-    toolButton(QStringLiteral("SendFile"))->setEnabled(false);
 
     fraPortLamp = new QFrame(tbrToolBar);
     fraPortLamp->setObjectName(QStringLiteral("fraPortLamp"));
@@ -270,11 +272,7 @@ QLabel* frmTerminal::panel(const QString& key) const {
 }
 
 QAction* frmTerminal::toolButton(const QString& key) const {
-    for (QAction* a : tbrToolBar->actions()) {
-        if (a->data().toString() == key)
-            return a;
-    }
-    return nullptr;
+    return m_toolButtons.value(key);
 }
 
 bool frmTerminal::connectedPictureInFront() const {
@@ -333,9 +331,8 @@ void frmTerminal::labelControls(qint32 offset) {
         {"DialPhoneNumber", T::DialTip},    {"HangUpPhone", T::HangUpTip},
         {"Properties", T::PropertiesTitle}, {"SendFile", T::SendFileTip}};
     for (const auto& [key, id] : tips) {
-        QAction* a = toolButton(QString::fromLatin1(key));
-        a->setText(t(id)); // also the button's accessible name
-        a->setToolTip(t(id));
+        // The menu item's text names the button to a screen reader; the tip says more.
+        toolButton(QString::fromLatin1(key))->setToolTip(t(id));
     }
     Filecombo->setToolTip(t(T::ReceiveSizeTip));
     Filecombo->setAccessibleName(t(T::ReceiveSizeName));

@@ -184,15 +184,11 @@ void frmTerminal::mnuOpenLog_Click() {
         return;
     }
     mnuOpenLog->setEnabled(false);
-    toolButton(QStringLiteral("OpenLogFile"))->setEnabled(false);
     mnuCloseLog->setEnabled(true);
-    toolButton(QStringLiteral("CloseLogFile"))->setEnabled(true);
 }
 
 void frmTerminal::mnuCloseLog_Click() {
     m_log.close();
     mnuOpenLog->setEnabled(true);
-    toolButton(QStringLiteral("OpenLogFile"))->setEnabled(true);
     mnuCloseLog->setEnabled(false);
-    toolButton(QStringLiteral("CloseLogFile"))->setEnabled(false);
 }

@@ -193,7 +193,6 @@ void frmTerminal::showTransferControls(bool open) {
     mnuReceiveFile->setEnabled(open);
     Send->setEnabled(open);
     Receive->setEnabled(open);
-    toolButton(QStringLiteral("SendFile"))->setEnabled(open);
 }
 
 void frmTerminal::setTransferControls(bool enabled) {
@@ -204,9 +203,8 @@ void frmTerminal::setTransferControls(bool enabled) {
         m_transferControlsOff = true;
         m_focusBeforeTransfer = focusWidget();
     }
-    toolButton(QStringLiteral("Properties"))->setEnabled(enabled);
     mnuProperties->setEnabled(enabled);
-    for (QAction* a : {toolButton(QStringLiteral("SendFile")), mnuSendFile, mnuReceiveFile})
+    for (QAction* a : {mnuSendFile, mnuReceiveFile})
         a->setEnabled(enabled && portOpen);
     Send->setEnabled(enabled && portOpen);
     Receive->setEnabled(enabled && portOpen);
@@ -225,8 +223,8 @@ void frmTerminal::setTransferControls(bool enabled) {
 void frmTerminal::setLineCommands(bool enabled) {
     if (!enabled)
         m_hangUpBeforeSend = mnuHangUp->isEnabled();
-    for (QAction* a : {mnuOpen, mnuDial, toolButton(QStringLiteral("DialPhoneNumber")), mnuInputLen,
-                       mnuRThreshold, mnuSThreshold, mnuParRep, mnuDTREnable})
+    for (QAction* a :
+         {mnuOpen, mnuDial, mnuInputLen, mnuRThreshold, mnuSThreshold, mnuParRep, mnuDTREnable})
         a->setEnabled(enabled);
     setHangUpEnabled(enabled && m_hangUpBeforeSend && m_s.comm.PortOpen());
 }
@@ -268,7 +266,6 @@ QString frmTerminal::lastTrackText() const {
 
 void frmTerminal::setHangUpEnabled(bool enabled) {
     mnuHangUp->setEnabled(enabled);
-    toolButton(QStringLiteral("HangUpPhone"))->setEnabled(enabled);
 }
 
 void frmTerminal::waitUntilSent(int maxMs) {
@@ -282,10 +279,8 @@ void frmTerminal::waitUntilSent(int maxMs) {
 
 void frmTerminal::showHungUp() {
     mnuSendFile->setEnabled(false);
-    toolButton(QStringLiteral("SendFile"))->setEnabled(false);
     setHangUpEnabled(false);
     mnuDial->setEnabled(true);
-    toolButton(QStringLiteral("DialPhoneNumber"))->setEnabled(true);
     panel(panels::kSettings)->setText(Text(T::SettingsPanel));
     mnuOpen->setChecked(false);
     imgNotConnected->raise();
@@ -301,9 +296,7 @@ void frmTerminal::showPortState() {
     const bool open = m_s.comm.PortOpen();
     showTransferControls(open);
     mnuDial->setEnabled(true);
-    toolButton(QStringLiteral("DialPhoneNumber"))->setEnabled(true);
     mnuHangUp->setEnabled(open);
-    toolButton(QStringLiteral("HangUpPhone"))->setEnabled(open);
     if (m_s.comm.PortOpen()) {
         imgConnected->raise();
         panel(panels::kSettings)
@@ -352,20 +345,8 @@ void frmTerminal::tmrStatusReset_Timer() {
 }
 
 void frmTerminal::tbrToolBar_ButtonClick(const QString& key) {
-    if (key == u"OpenLogFile")
-        mnuOpenLog_Click();
-    else if (key == u"CloseLogFile")
-        mnuCloseLog_Click();
-    else if ((key == u"DialPhoneNumber" || key == u"HangUpPhone") && refusedDuringSend())
-        return;
-    else if (key == u"DialPhoneNumber")
-        mnuDial->trigger();
-    else if (key == u"HangUpPhone")
-        mnuHangUp->trigger();
-    else if (key == u"Properties")
-        mnuProperties_Click();
-    else if (key == u"SendFile")
-        m_transfers->SendWholeFile();
+    if (QAction* a = toolButton(key))
+        a->trigger();
 }
 
 // ---- layout ----

@@ -11,6 +11,7 @@
 #include "transfer/TransferHost.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -108,6 +109,8 @@ class frmTerminal final : public QMainWindow,
     void transferEnded(qint64 seconds, const QString& outcome) override;
 
     QLabel* panel(const QString& key) const;
+    // The command of a toolbar button, by the toolbar's key ("SendFile"): the same
+    // action as its menu item.
     QAction* toolButton(const QString& key) const;
     bool connectedPictureInFront() const;
     QString helpFileName() const { return m_helpFileName; }
@@ -200,6 +203,7 @@ class frmTerminal final : public QMainWindow,
     bool m_inClosingProcedure = false;
     bool m_transferControlsOff = false;
     bool m_hangUpBeforeSend = false;
+    QHash<QString, QAction*> m_toolButtons;
     QPointer<QWidget> m_focusBeforeTransfer;
     bool m_ended = false;
     std::unique_ptr<frmCancelSend> m_statusWindow;
