@@ -519,27 +519,36 @@ class TestReceive : public QObject {
     }
 
     // The status window's rate matches the peer's real rate, and the time left follows.
+    // The rate and the time left, on the fake clock: 2500 bytes every 50 ms of it,
+    // 50000 bytes a second.
     void rateAndTimeLeft() {
         TransferFixture f;
-        const QByteArray image = testImage(150000, 27);
-        const QString source = f.file(QStringLiteral("slow.bin"));
-        writeWholeFile(source, image);
-        Peer peer(
-            {QStringLiteral("send"), source, QStringLiteral("--rate"), QStringLiteral("50000")});
-        frmTerminal& w = f.openOn(peer.ptyPath());
-        f.receiveInto(QStringLiteral("got.bin"), QStringLiteral("150000"));
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        const QString target = f.receiveInto(QStringLiteral("got.bin"), QStringLiteral("150000"));
         f.prompts.answers.push_back(MsgResult::No);
+        const QByteArray image = testImage(150000, 27);
+        constexpr qsizetype kBlock = 2500;
         QString seen;
-        QTimer::singleShot(2200, [&] { seen = w.statusWindow()->lblRate->text(); });
+        qsizetype written = 0;
+        // Each block waits for the last one to be in the file, and comes at least the
+        // poll's interval after it, so every arrival is shown.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!w.statusWindow()->isVisible() || QFileInfo(target).size() != written)
+                return;
+            if (written == 100000)
+                seen = w.statusWindow()->lblRate->text();
+            if (written == image.size())
+                return;
+            f.clock.advanceMs(50);
+            pty.write(image.mid(written, kBlock));
+            written += kBlock;
+        });
+        poll.start(100);
         w.transfers().ReceiveFile();
-        QVERIFY(peer.finish());
-        const QRegularExpression form(
-            QStringLiteral("^(\\d+) KB of 146 KB \u00b7 ([\\d,]+) B/s \u00b7 0:0(\\d) left$"));
-        const QRegularExpressionMatch m = form.match(seen);
-        QVERIFY2(m.hasMatch(), qPrintable(seen));
-        const double rate = m.captured(2).remove(u',').toDouble();
-        QVERIFY2(rate > 40000 && rate < 60000, qPrintable(seen)); // the peer sends 50000 B/s
-        QVERIFY(m.captured(3).toInt() <= 2);
+        QCOMPARE(readWholeFile(target), image);
+        QCOMPARE(seen, QStringLiteral("98 KB of 146 KB \u00b7 50,000 B/s \u00b7 0:01 left"));
     }
 
     // A transfer of more than ten seconds that ends while the window is not active is
@@ -556,13 +565,23 @@ class TestReceive : public QObject {
         TransferFixture f;
         PtyPair pty;
         frmTerminal& w = f.openOn(pty.slavePath());
-        f.receiveInto(QStringLiteral("away.bin"), QStringLiteral("1000"));
+        const QString target = f.receiveInto(QStringLiteral("away.bin"), QStringLiteral("1000"));
         f.prompts.answers.push_back(MsgResult::No);
-        QTimer::singleShot(20, [&] { pty.write(QByteArray(600, 'a')); });
-        QTimer::singleShot(120, [&] {
-            f.clock.advanceMs(seconds * 1000); // the transfer's time runs from its first read
-            pty.write(QByteArray(400, 'b'));
+        // The transfer's time runs from its first read: the clock moves once the first
+        // bytes are in the file.
+        int step = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (step == 0 && w.statusWindow()->isVisible()) {
+                pty.write(QByteArray(600, 'a'));
+                step = 1;
+            } else if (step == 1 && QFileInfo(target).size() == 600) {
+                f.clock.advanceMs(seconds * 1000);
+                pty.write(QByteArray(400, 'b'));
+                step = 2;
+            }
         });
+        poll.start(10);
         w.transfers().ReceiveFile();
         QVERIFY(!w.isActiveWindow());
         QCOMPARE(f.desktopNotices.size(), told ? 1 : 0);

@@ -52,7 +52,7 @@ bool Transfers::progressDue(bool last) {
 
 void Transfers::startRate(qint64 size) {
     m_rate.reset();
-    m_rateClock.start(); // steady: a clock set back or forward must not upset the rate
+    m_rateStartMs = m_s.clock.steadyMs(); // a wall clock set back or forward does not count
     m_rateSize = size;
     m_rateDone = 0;
     showRate(0);
@@ -61,7 +61,7 @@ void Transfers::startRate(qint64 size) {
 
 void Transfers::showRate(qint64 done) {
     m_rateDone = done;
-    m_rate.add(m_rateClock.elapsed(), done);
+    m_rate.add(m_s.clock.steadyMs() - m_rateStartMs, done);
     m_status.lblRate->setText(transferProgressLine(done, m_rateSize, m_rate.bytesPerSecond(),
                                                    m_rate.secondsLeft(m_rateSize),
                                                    m_s.state.LanguageOffset));

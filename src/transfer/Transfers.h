@@ -93,7 +93,7 @@ class Transfers {
     QString m_presetFile;
     RateMeter m_rate;
     QTimer m_rateTimer;
-    QElapsedTimer m_rateClock;
+    qint64 m_rateStartMs = 0;
     qint64 m_rateDone = 0;
     qint64 m_rateSize = 0;
     struct ActiveReceive {

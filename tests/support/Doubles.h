@@ -38,11 +38,18 @@ class ScriptedPrompts final : public Prompts {
 class FakeClock final : public Clock {
   public:
     QDateTime now() const override { return m_now; }
+    qint64 steadyMs() const override { return m_steadyMs; }
+    // Sets the wall clock alone, as a user or a time server would.
     void set(const QDateTime& t) { m_now = t; }
-    void advanceMs(qint64 ms) { m_now = m_now.addMSecs(ms); }
+    // Time passes: both clocks move.
+    void advanceMs(qint64 ms) {
+        m_now = m_now.addMSecs(ms);
+        m_steadyMs += ms;
+    }
 
   private:
     QDateTime m_now = QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0));
+    qint64 m_steadyMs = 0;
 };
 
 // A real pseudo-terminal underneath, standing in for a UART: the modem lines and
