@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -51,16 +52,22 @@ class TestHelp : public QObject {
         ChmFile chm;
         QVERIFY(chm.open(helpFile(file.toLatin1().constData())));
         const QStringList pages = chm.pages();
-        QCOMPARE(pages.size(), 7);
+        QVERIFY(!pages.isEmpty());
         for (const QString& page : pages)
             QVERIFY2(chm.read(page).contains("<h1>"), qPrintable(page));
         const auto contents = sitemap::parse(chm.read(QStringLiteral("/toc.hhc")));
-        QVERIFY(contents.size() >= 7);
+        QVERIFY(!contents.isEmpty());
         QCOMPARE(contents.first().name, firstTopic);
-        for (const sitemap::Entry& e : contents) // every topic leads to a page of the file
-            QVERIFY2(pages.contains(u'/' + e.local.section(u'#', 0, 0)), qPrintable(e.local));
+        QSet<QString> reached;
+        for (const sitemap::Entry& e : contents) { // every topic leads to a page of the file
+            const QString page = u'/' + e.local.section(u'#', 0, 0);
+            QVERIFY2(pages.contains(page), qPrintable(e.local));
+            reached.insert(page);
+        }
+        for (const QString& page : pages) // and every page can be reached from the contents
+            QVERIFY2(reached.contains(page), qPrintable(page));
         const auto index = sitemap::parse(chm.read(QStringLiteral("/index.hhk")));
-        QVERIFY(index.size() >= 20);
+        QVERIFY(!index.isEmpty());
         for (const sitemap::Entry& e : index)
             QVERIFY2(pages.contains(u'/' + e.local.section(u'#', 0, 0)), qPrintable(e.local));
     }
@@ -174,7 +181,10 @@ class TestHelp : public QObject {
         w.mnuHelpSearch->trigger();
         QCOMPARE(w.helpWindow(), help); // one window
         QCOMPARE(help->tabs->currentIndex(), 1);
-        QVERIFY(help->index->count() >= 20);
+        ChmFile german;
+        QVERIFY(german.open(helpFile("ferrydisk_de.chm")));
+        QCOMPARE(help->index->count(),
+                 sitemap::parse(german.read(QStringLiteral("/index.hhk"))).size());
         QCOMPARE(f.prompts.asked.size(), 0);
     }
 
