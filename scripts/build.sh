@@ -4,7 +4,9 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"
 shift
-cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
+# TRACKFERRY_WERROR=ON makes every warning an error (CI).
+cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+    -DTRACKFERRY_WERROR="${TRACKFERRY_WERROR:-OFF}" "$@" >/dev/null
 # TRACKFERRY_TARGETS names the targets to build; all of them when unset.
 targets=()
 for t in ${TRACKFERRY_TARGETS:-}; do targets+=(--target "$t"); done
