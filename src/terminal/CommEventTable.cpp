@@ -1,41 +1,43 @@
 #include "CommEventTable.h"
 
+#include "serial/CommEvents.h"
+
 CommEventInfo describeCommEvent(int code) {
     using K = CommEventKind;
     switch (code) {
-    case 1:
+    case comm::EvSend:
         return {K::Ignored, {}, false};
-    case 2:
+    case comm::EvReceive:
         return {K::Data, {}, false};
-    case 3:
+    case comm::EvCts:
         return {K::Event, T::EventCts, false};
-    case 4:
+    case comm::EvDsr:
         return {K::Event, T::EventDsr, false};
-    case 5:
+    case comm::EvCd:
         return {K::Event, T::EventCd, false};
-    case 6:
+    case comm::EvRing:
         return {K::Event, T::EventRing, false};
-    case 7:
+    case comm::EvEof:
         return {K::Event, T::EventEof, false};
-    case 1001:
+    case comm::ErBreak:
         return {K::Error, T::ErrorBreak, false};
-    case 1002:
+    case comm::ErCtsTimeout:
         return {K::Error, T::ErrorCtsTimeout, false};
-    case 1003:
+    case comm::ErDsrTimeout:
         return {K::Error, T::ErrorDsrTimeout, false};
-    case 1004:
+    case comm::ErFrame:
         return {K::Error, T::ErrorFrame, false};
-    case 1006:
+    case comm::ErOverrun:
         return {K::Error, T::ErrorOverrun, true};
-    case 1007:
+    case comm::ErCdTimeout:
         return {K::Error, T::ErrorCdTimeout, false};
-    case 1008:
+    case comm::ErRxOver:
         return {K::Error, T::ErrorRxOver, true};
-    case 1009:
+    case comm::ErRxParity:
         return {K::Error, T::ErrorRxParity, false};
-    case 1010:
+    case comm::ErTxFull:
         return {K::Error, T::ErrorTxFull, false};
-    case 1011:
+    case comm::ErDcb:
         return {K::Error, T::ErrorDcb, false};
     default:
         return {K::Error, T::ErrorUnknown, false};

@@ -119,11 +119,8 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
         return !state.Ending;
     }
     state.TransferCancel = false;
-    m_status.setWindowTitle(Text(T::Waiting));
-    m_status.lblOperation->setText(Text(T::ReceiveDialogTitle) + QStringLiteral(" - ") + title);
-    m_status.lblSize->setText(untilCancelled ? Text(T::UntilCancelled) : sendSizeLabel(size));
-    m_status.setProgress(0);
-    m_status.showActive();
+    m_status.begin(Text(T::Waiting), Text(T::ReceiveDialogTitle) + QStringLiteral(" - ") + title,
+                   untilCancelled ? Text(T::UntilCancelled) : sendSizeLabel(size));
     state.ReceiveBusy = true;
     state.DataLost = false;
     comm.setInputMode(1);

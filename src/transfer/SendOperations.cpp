@@ -200,12 +200,9 @@ void Transfers::SendWholeFile() {
         } else {
             plan.end = file.size();
             m_s.state.TransferCancel = false;
-            m_status.setWindowTitle(Text(T::Sending));
-            m_status.lblOperation->setText(Text(T::TransmittingFile) + QStringLiteral(" - ") +
-                                           plan.fileTitle);
-            m_status.lblSize->setText(sendSizeLabel(plan.end));
-            m_status.setProgress(0);
-            m_status.showActive();
+            m_status.begin(Text(T::Sending),
+                           Text(T::TransmittingFile) + QStringLiteral(" - ") + plan.fileTitle,
+                           sendSizeLabel(plan.end));
             start = m_s.clock.now();
             m_window.AppendToTerminal(header(T::SendingHeader, plan.path));
             failure = sendChunks(file, plan);
@@ -274,12 +271,9 @@ void Transfers::SendTrackRange() {
         m_s.state.TransferCancel = true;
         return;
     }
-    m_status.setWindowTitle(Text(T::Sending));
-    m_status.lblOperation->setText(Text(T::TransmittingFile) + QStringLiteral(" - ") +
-                                   plan.fileTitle);
-    m_status.lblSize->setText(rangeSizeLabel(plan.end - plan.start, range.tracks));
-    m_status.setProgress(0);
-    m_status.showActive();
+    m_status.begin(Text(T::Sending),
+                   Text(T::TransmittingFile) + QStringLiteral(" - ") + plan.fileTitle,
+                   rangeSizeLabel(plan.end - plan.start, range.tracks));
     file.seek(plan.start);
     m_window.AppendToTerminal(header(T::SendingHeader, plan.path));
     m_window.AppendToTerminal(Text(T::FromTrack) + QString::number(first) + Text(T::To) +

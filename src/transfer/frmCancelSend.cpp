@@ -76,6 +76,14 @@ void frmCancelSend::setProgress(int percent) {
     prgTransfer->setUpdatesEnabled(true); // schedules the drawing
 }
 
+void frmCancelSend::begin(const QString& title, const QString& operation, const QString& size) {
+    setWindowTitle(title);
+    lblOperation->setText(operation);
+    lblSize->setText(size);
+    setProgress(0);
+    showActive();
+}
+
 void frmCancelSend::showActive() {
     show();
     raise();

@@ -23,6 +23,9 @@ class frmCancelSend final : public QDialog {
     void setProgress(int percent);
     // Shows the window without blocking the main window and makes it active.
     void showActive();
+    // A transfer begins: its title, what it does ("Receive File - disk.adf") and its
+    // size line, the bar at 0; the window comes up active.
+    void begin(const QString& title, const QString& operation, const QString& size);
 
     QLabel* lblOperation = nullptr;
     QLabel* lblSize = nullptr;
