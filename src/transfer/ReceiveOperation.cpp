@@ -218,16 +218,13 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     // The report.
     const qint64 length = sink.written();
     const bool complete = failure.isEmpty() && !untilCancelled && length == size;
-    QString report =
+    const QString first =
         complete ? QStringLiteral("100% ") + Text(T::Received) + QStringLiteral("! (") +
                        QString::number(length) + QStringLiteral(" Bytes)")
                  : Text(T::TransferCancelled) + QStringLiteral(" (") + QString::number(length) +
                        QStringLiteral(" Bytes ") + Text(T::Received) + u')';
-    report += kCrLf + Text(T::TransferTime) + QStringLiteral(" = ") +
-              formatElapsed(start.secsTo(m_s.clock.now())) + Text(T::For) + QStringLiteral(" '") +
-              path + u'\'' + kCrLf + m_crc.reportLine() + kCrLf;
-    m_window.AppendToTerminal(report);
-    m_window.transferEnded(start.secsTo(m_s.clock.now()), report.section(kCrLf, 0, 0));
+    m_window.AppendToTerminal(report(first, path, start));
+    m_window.transferEnded(start.secsTo(m_s.clock.now()), first);
     if (complete)
         describeDisk(path);
 

@@ -139,14 +139,6 @@ QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
     }
 }
 
-QString Transfers::sendReport(bool cancelled, const QString& path, const QDateTime& start) const {
-    const QString first =
-        cancelled ? Text(T::TransferCancelled) : QStringLiteral("100% ") + Text(T::Sent);
-    return first + kCrLf + Text(T::TransferTime) + QStringLiteral(" = ") +
-           formatElapsed(start.secsTo(m_s.clock.now())) + Text(T::For) + QStringLiteral(" '") +
-           path + u'\'' + kCrLf + m_crc.reportLine() + kCrLf + kCrLf;
-}
-
 void Transfers::finishSend(const SendPlan& plan, const QDateTime& start, const QString& failure) {
     if (!failure.isEmpty()) {
         m_s.prompts.warning(failure);
@@ -155,7 +147,9 @@ void Transfers::finishSend(const SendPlan& plan, const QDateTime& start, const Q
     const bool cancelled = m_s.state.TransferCancel;
     if (cancelled && m_s.comm.PortOpen())
         m_s.comm.setOutBufferCount(0); // the rest of the last chunk is not sent
-    m_window.AppendToTerminal(sendReport(cancelled, plan.path, start));
+    const QString first =
+        cancelled ? Text(T::TransferCancelled) : QStringLiteral("100% ") + Text(T::Sent);
+    m_window.AppendToTerminal(report(first, plan.path, start) + kCrLf);
     m_window.transferEnded(start.secsTo(m_s.clock.now()),
                            cancelled ? Text(T::TransferCancelled)
                                      : QStringLiteral("100% ") + Text(T::Sent));

@@ -37,6 +37,12 @@ QString Transfers::header(T verbText, const QString& path) const {
            portparams::flowName(m_s.state.LanguageOffset, m_s.comm.Handshaking()) + kCrLf;
 }
 
+QString Transfers::report(const QString& first, const QString& path, const QDateTime& start) const {
+    return first + kCrLf + Text(T::TransferTime) + QStringLiteral(" = ") +
+           formatElapsed(start.secsTo(m_s.clock.now())) + Text(T::For) + QStringLiteral(" '") +
+           path + u'\'' + kCrLf + m_crc.reportLine() + kCrLf;
+}
+
 QString Transfers::portFailure() const {
     const QString why = m_s.comm.errorString();
     return why.isEmpty() ? Text(T::PortWasClosed) : why;

@@ -62,7 +62,9 @@ class Transfers {
     // The chunk loop; returns the description of a failure, or an empty text.
     QString sendChunks(QFile& file, const SendPlan& plan);
     void finishSend(const SendPlan& plan, const QDateTime& start, const QString& failure);
-    QString sendReport(bool cancelled, const QString& path, const QDateTime& start) const;
+    // The closing report of a send or a receive: its first line, the transfer time
+    // with the path, the CRC line.
+    QString report(const QString& first, const QString& path, const QDateTime& start) const;
     Choice chooseReceiveTarget(QString& path, QString& title);
     // One receive of `size` bytes (or until cancelled); false when the program ends.
     bool receiveOne(qint64 size, bool untilCancelled, int& cyclePosition);
