@@ -122,7 +122,10 @@ class TestTryOut : public QObject {
         TryOut tryOut(QStringLiteral(FERRYPEER_PATH), TextTable::kEnglish);
         QVERIFY2(tryOut.start(), qPrintable(tryOut.error()));
         TryProgram p(tryOut);
+        // The peer's words are all in, on its screen and in the terminal, before the
+        // receive begins: words still on the line would go into the file.
         QTRY_VERIFY_WITH_TIMEOUT(p.amigaSaid().contains(QStringLiteral("Send disk")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("this list.")), 10000);
         const QByteArray image = testImage(901120, 21);
         const QString crc = zlibCrc(image);
         send(p, files, image);
@@ -144,7 +147,10 @@ class TestTryOut : public QObject {
         TryOut tryOut(QStringLiteral(FERRYPEER_PATH), TextTable::kEnglish);
         QVERIFY2(tryOut.start(), qPrintable(tryOut.error()));
         TryProgram p(tryOut);
+        // The peer's words are all in, on its screen and in the terminal, before the
+        // receive begins: words still on the line would go into the file.
         QTRY_VERIFY_WITH_TIMEOUT(p.amigaSaid().contains(QStringLiteral("Send disk")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("this list.")), 10000);
         const QString target = files.filePath(QStringLiteral("standin.adf"));
         QVERIFY(receive(p, target));
         const QByteArray got = readWholeFile(target);

@@ -292,20 +292,21 @@ class Session {
             std::snprintf(filled, sizeof filled, wording, values...);
             text = filled;
         }
-        // The stand-in window shows every word too, a line each, in UTF-8.
+        const std::string line = "\r\n" + forTheLine(text) + "\r\n";
+        for (size_t at = 0; at < line.size();) {
+            const ssize_t w = write(m_line.fd, line.data() + at, line.size() - at);
+            if (w <= 0)
+                break;
+            at += size_t(w);
+        }
+        // The stand-in window shows every word too, a line each, in UTF-8: after the
+        // line has them, so the window never shows words still on their way.
         for (size_t from = 0; from <= text.size();) {
             const size_t end = std::min(text.find('\n', from), text.size());
             std::printf("say %s\n", text.substr(from, end - from).c_str());
             from = end + 1;
         }
         std::fflush(stdout);
-        const std::string line = "\r\n" + forTheLine(text) + "\r\n";
-        for (size_t at = 0; at < line.size();) {
-            const ssize_t w = write(m_line.fd, line.data() + at, line.size() - at);
-            if (w <= 0)
-                return;
-            at += size_t(w);
-        }
     }
 
     bool parentGone() const { return getppid() != m_parent; }
