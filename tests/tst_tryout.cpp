@@ -178,6 +178,22 @@ class TestTryOut : public QObject {
         }
     }
 
+    // An "r" typed by chance sets the peer waiting for a disk; the Amiga window's button
+    // still makes it send one at once.
+    void sendDiskAfterAStrayR() {
+        QTemporaryDir files;
+        TryOut tryOut(QStringLiteral(FERRYPEER_PATH), TextTable::kEnglish);
+        QVERIFY2(tryOut.start(), qPrintable(tryOut.error()));
+        TryProgram p(tryOut);
+        QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("this list.")), 10000);
+        QTest::keyClick(p.window->txtTerm, Qt::Key_R);
+        QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("Ready for 901120")), 10000);
+        const QString target = files.filePath(QStringLiteral("standin.adf"));
+        QVERIFY(receive(p, target));
+        QCOMPARE(readWholeFile(target).size(), 901120);
+        QVERIFY(p.terminal().contains(QStringLiteral("volume \"Trackferry Try-Out\"")));
+    }
+
     // The peer tells how it is used, and its version, and refuses what it does not know.
     void peerCommandLine_data() {
         QTest::addColumn<QString>("option");

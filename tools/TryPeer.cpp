@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -165,6 +166,10 @@ class Session {
             poll(p, m_control >= 0 ? 2 : 1, 200);
             if (m_control >= 0 && (p[1].revents & (POLLIN | POLLHUP)))
                 onControl();
+            if (std::exchange(m_sendAsked, false))
+                send();
+            if (std::exchange(m_receiveAsked, false))
+                onKey('r');
             if (!(p[0].revents & POLLIN))
                 continue;
             char buffer[4096];
@@ -195,9 +200,9 @@ class Session {
             const std::string order = m_orders.substr(0, end);
             m_orders.erase(0, end + 1);
             if (order == "send")
-                send();
+                m_sendAsked = true;
             else if (order == "receive")
-                onKey('r');
+                m_receiveAsked = true;
         }
     }
 
@@ -234,9 +239,15 @@ class Session {
                 say(kStopped, got.size(), kDiskSize);
                 return;
             }
-            pollfd p{m_line.fd, POLLIN, 0};
-            poll(&p, 1, 200);
-            if (!(p.revents & POLLIN))
+            pollfd p[2] = {{m_line.fd, POLLIN, 0}, {m_control, POLLIN, 0}};
+            poll(p, m_control >= 0 ? 2 : 1, 200);
+            if (m_control >= 0 && (p[1].revents & (POLLIN | POLLHUP)))
+                onControl();
+            // Told to send while still waiting for a disk: the user wants one from us
+            // after all (an "r" typed by chance); the send comes once this returns.
+            if (m_sendAsked && got.empty())
+                return;
+            if (!(p[0].revents & POLLIN))
                 continue;
             const ssize_t n =
                 read(m_line.fd, buffer.data(), std::min(buffer.size(), kDiskSize - got.size()));
@@ -318,6 +329,8 @@ class Session {
     std::vector<char> m_image;
     int m_control = STDIN_FILENO;
     std::string m_orders;
+    bool m_sendAsked = false;
+    bool m_receiveAsked = false;
 };
 } // namespace
 
