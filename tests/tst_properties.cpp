@@ -19,11 +19,25 @@
 #include <unistd.h>
 
 namespace {
+// Chooses an entry as a user does with the keyboard: the list gets the focus, and the
+// arrow keys go to the widget that has it until the entry is chosen.
 void pick(QComboBox* box, const QString& text) {
-    const int i = box->findText(text);
-    QVERIFY2(i >= 0, qPrintable(text));
-    box->setCurrentIndex(i);
-    emit box->activated(i);
+    const int target = box->findText(text);
+    QVERIFY2(target >= 0, qPrintable(text));
+    QWidget* window = box->window();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    box->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(
+        QApplication::focusWidget() &&
+        (QApplication::focusWidget() == box || QApplication::focusWidget()->parentWidget() == box));
+    while (box->currentIndex() != target) {
+        const int before = box->currentIndex();
+        QTest::keyClick(QApplication::focusWidget(),
+                        box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+        QVERIFY2(box->currentIndex() != before, qPrintable(text));
+    }
 }
 } // namespace
 
