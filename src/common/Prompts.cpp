@@ -146,15 +146,14 @@ FileAnswer QtPrompts::chooseFile(const FileRequest& request) {
     return {false, dialog.selectedFiles().constFirst()};
 }
 
-bool QtPrompts::run(QDialog& box, int& result) {
+void QtPrompts::run(QDialog& box, int& result) {
     if (m_dismissed)
-        return false;
+        return;
     QDialog* const outer = std::exchange(m_open, &box);
     result = box.exec();
     m_open = outer;
     if (m_dismissed && outer)
         outer->done(-1); // a box that showed this one goes too
-    return true;
 }
 
 void QtPrompts::dismissAll() {

@@ -63,8 +63,9 @@ class QtPrompts final : public Prompts {
     void dismissAll();
 
   private:
-    // Runs a box, unless boxes are dismissed; false when it did not run.
-    bool run(QDialog& box, int& result);
+    // Runs a box and gives its result, unless boxes are dismissed (the result then
+    // stays as the caller set it).
+    void run(QDialog& box, int& result);
 
     QWidget* m_parent;
     QDialog* m_open = nullptr;

@@ -7,7 +7,6 @@ class PortIndicators {
     virtual ~PortIndicators() = default;
     // The check mark of Port Open and the send and receive controls.
     virtual void showTransferControls(bool open) = 0;
-    virtual void showClosedPicture() = 0;
     // Every indicator of the port (picture, panels, clock, commands) from the port.
     virtual void showPortState() = 0;
 };

@@ -23,9 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -285,37 +285,35 @@ bool frmProperties::applyPortChange() {
         bool existed;
         QString value;
     };
-    QList<Previous> previous;
-    bool deviceChanged = false;
-    QSet<QString> checked;
+    // The paths the user changed, each checked before anything changes: a path is
+    // taken only when a port opens on it (a file, a folder or a device that is not a
+    // terminal is refused now, while the device in use stays as it is).
+    QList<QPair<int, QString>> changed;
     for (auto it = m_pendingPaths.cbegin(); it != m_pendingPaths.cend(); ++it) {
         if (it.value().isEmpty() || it.value() == portpaths::pathFor(store, it.key()))
             continue;
-        // A path is taken only when a port opens on it: a file, a folder or a device
-        // that is not a terminal is refused now, while the device in use stays as it is.
         if (!comm.checkDevice(it.value())) {
             m_s.prompts.warning(comm.errorString());
             return false;
         }
-        checked.insert(it.value());
+        changed.append({it.key(), it.value()});
     }
     // Moving an open port to another number: the other device is tried before the
     // working one is closed.
-    const QString pendingPath = m_pendingPaths.value(newPort);
-    const QString newPath =
-        pendingPath.isEmpty() ? portpaths::pathFor(store, newPort) : pendingPath;
-    if (comm.PortOpen() && newPath != comm.devicePath() && !checked.contains(newPath) &&
-        !comm.checkDevice(newPath)) {
+    const bool newPathChecked = std::any_of(changed.cbegin(), changed.cend(),
+                                            [&](const auto& c) { return c.first == newPort; });
+    if (comm.PortOpen() && newPort != oldPort && !newPathChecked &&
+        !comm.checkDevice(portpaths::pathFor(store, newPort))) {
         m_s.prompts.warning(comm.errorString());
         return false;
     }
-    for (auto it = m_pendingPaths.cbegin(); it != m_pendingPaths.cend(); ++it) {
-        if (it.value().isEmpty() || it.value() == portpaths::pathFor(store, it.key()))
-            continue;
-        const QString key = portpaths::keyFor(it.key());
+    QList<Previous> previous;
+    bool deviceChanged = false;
+    for (const auto& [port, path] : std::as_const(changed)) {
+        const QString key = portpaths::keyFor(port);
         previous.append({key, store.contains(keys::kPorts, key), store.value(keys::kPorts, key)});
-        store.set(keys::kPorts, key, it.value());
-        deviceChanged = deviceChanged || it.key() == newPort;
+        store.set(keys::kPorts, key, path);
+        deviceChanged = deviceChanged || port == newPort;
     }
     // A new device for the port in use counts as a change of port.
     if (oldPort == newPort && !deviceChanged)

@@ -288,10 +288,6 @@ void frmTerminal::showHungUp() {
     panel(panels::kStatus)->setText(Text(T::StatusPanel));
 }
 
-void frmTerminal::showClosedPicture() {
-    imgNotConnected->raise();
-}
-
 void frmTerminal::showPortState() {
     const bool open = m_s.comm.PortOpen();
     showTransferControls(open);
@@ -342,11 +338,6 @@ void frmTerminal::tmrConnectClock_Timer() {
 void frmTerminal::tmrStatusReset_Timer() {
     panel(panels::kStatus)->setText(Text(T::StatusPanel));
     tmrStatusReset.stop();
-}
-
-void frmTerminal::tbrToolBar_ButtonClick(const QString& key) {
-    if (QAction* a = toolButton(key))
-        a->trigger();
 }
 
 // ---- layout ----

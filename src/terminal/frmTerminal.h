@@ -64,7 +64,6 @@ class frmTerminal final : public QMainWindow,
     bool closingProcedure();
     // A quit signal: the closing procedure without questions.
     void quitOnSignal();
-    void tbrToolBar_ButtonClick(const QString& key);
     void mnuOpenLog_Click();
     void mnuCloseLog_Click();
     void mnuProperties_Click();
@@ -88,7 +87,6 @@ class frmTerminal final : public QMainWindow,
 
     // The check mark of mnuOpen and the five send and receive controls, from the port.
     void showTransferControls(bool open) override;
-    void showClosedPicture() override;
     void showPortState() override;
 
     // What dialling and hanging up change in the window.
