@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <chm_lib.h>
+#include <limits>
 
 ChmFile::~ChmFile() {
     if (m_file)
@@ -37,20 +38,11 @@ QByteArray ChmFile::read(const QString& path, qint64 maxBytes) const {
 }
 
 QStringList ChmFile::pages() const {
-    QStringList found;
-    if (!m_file)
-        return found;
-    chm_enumerate(
-        m_file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES,
-        [](chmFile*, chmUnitInfo* unit, void* context) {
-            const QString path =
-                QString::fromUtf8(unit->path, qstrnlen(unit->path, sizeof unit->path));
-            if (path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) ||
-                path.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive))
-                static_cast<QStringList*>(context)->append(path);
-            return CHM_ENUMERATOR_CONTINUE;
-        },
-        &found);
+    QStringList found = objects(std::numeric_limits<int>::max());
+    found.removeIf([](const QString& path) {
+        return !path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive) &&
+               !path.endsWith(QStringLiteral(".htm"), Qt::CaseInsensitive);
+    });
     found.sort();
     return found;
 }
