@@ -22,10 +22,8 @@ class TestSend : public QObject {
     // Sends `image` whole through a ferrypeer on the other end.
     static void sendWhole(const QByteArray& image, const QString& settings = {}) {
         TransferFixture f;
-        const QString source = f.file(QStringLiteral("disk.adf"));
-        writeWholeFile(source, image);
-        Peer peer({QStringLiteral("receive"), QString::number(image.size()),
-                   f.file(QStringLiteral("got.adf"))});
+        const QString source = f.source(QStringLiteral("disk.adf"), image);
+        Peer peer(f.peerReceiving(image.size()));
         QVERIFY(!peer.ptyPath().isEmpty());
         if (!settings.isEmpty())
             f.set(QStringLiteral("Settings"), settings);
@@ -72,10 +70,8 @@ class TestSend : public QObject {
     void sendNamesTheDisk() {
         TransferFixture f;
         const QByteArray image = adfImage(901120, "DOS\0", true, QStringLiteral("Empty"), true);
-        const QString source = f.file(QStringLiteral("empty.adf"));
-        writeWholeFile(source, image);
-        Peer peer({QStringLiteral("receive"), QString::number(image.size()),
-                   f.file(QStringLiteral("got.adf"))});
+        const QString source = f.source(QStringLiteral("empty.adf"), image);
+        Peer peer(f.peerReceiving(image.size()));
         frmTerminal& w = f.openOn(peer.ptyPath());
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
@@ -184,10 +180,8 @@ class TestSend : public QObject {
     void fileThatGrowsUnderTheSend() {
         TransferFixture f;
         const QByteArray image = testImage(901120, 8);
-        const QString source = f.file(QStringLiteral("growing.adf"));
-        writeWholeFile(source, image);
-        Peer peer({QStringLiteral("receive"), QString::number(image.size()),
-                   f.file(QStringLiteral("got.adf"))});
+        const QString source = f.source(QStringLiteral("growing.adf"), image);
+        Peer peer(f.peerReceiving(image.size()));
         frmTerminal& w = f.openOn(peer.ptyPath());
         f.prompts.files.push_back({false, source});
         f.prompts.answers = {MsgResult::Ok, MsgResult::No};
@@ -450,10 +444,8 @@ class TestSend : public QObject {
     void focusComesBackAfterASend() {
         TransferFixture f;
         const QByteArray image = testImage(4000, 9);
-        const QString source = f.file(QStringLiteral("small.adf"));
-        writeWholeFile(source, image);
-        Peer peer({QStringLiteral("receive"), QString::number(image.size()),
-                   f.file(QStringLiteral("got.adf"))});
+        const QString source = f.source(QStringLiteral("small.adf"), image);
+        Peer peer(f.peerReceiving(image.size()));
         frmTerminal& w = f.openOn(peer.ptyPath());
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));

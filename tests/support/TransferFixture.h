@@ -28,6 +28,16 @@ struct TransferFixture : WindowFixture {
         return w;
     }
     QString file(const QString& name) const { return dir.filePath(name); }
+    // A file of this folder holding the bytes, to send.
+    QString source(const QString& name, const QByteArray& bytes) const {
+        const QString path = file(name);
+        writeWholeFile(path, bytes);
+        return path;
+    }
+    // A ferrypeer's arguments for taking `size` bytes into got.adf of this folder.
+    QStringList peerReceiving(qsizetype size) const {
+        return {QStringLiteral("receive"), QString::number(size), file(QStringLiteral("got.adf"))};
+    }
     // Sets the receive size and answers the save dialog with a file of this folder.
     QString receiveInto(const QString& name, const QString& sizeText);
     QString terminal() const { return window->txtTerm->model().text(); }
