@@ -74,7 +74,7 @@ class Shots {
 
 // One try-out session in a language: a disk image from the peer and back again,
 // then the pictures.
-bool session(qint32 language, const QString& suffix, Shots& shots, bool allWindows) {
+bool session(Language language, const QString& suffix, Shots& shots, bool allWindows) {
     QTemporaryDir files(QDir::tempPath() + QStringLiteral("/disks-XXXXXX"));
     TryOut tryOut(TryOut::peerBesideProgram(), language);
     if (!tryOut.start()) {
@@ -176,8 +176,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     Shots shots(folder);
-    const bool done = session(TextTable::kEnglish, QStringLiteral("-en"), shots, true) &&
-                      session(TextTable::kGerman, QStringLiteral("-de"), shots, false);
+    const bool done = session(Language::English, QStringLiteral("-en"), shots, true) &&
+                      session(Language::German, QStringLiteral("-de"), shots, false);
     if (!done)
         std::fprintf(stderr, "screenshots: the session did not finish\n");
     return done && shots.ok() ? 0 : 1;

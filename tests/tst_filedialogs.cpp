@@ -158,7 +158,7 @@ class TestFileDialogs : public QObject {
         w.transfers().SendWholeFile();
         QVERIFY2(robot.unexpected.isEmpty(), qPrintable(robot.unexpected.join(u'|')));
         QVERIFY(robot.handlers.empty());
-        QCOMPARE(shown, path + TextTable::text(TextTable::kEnglish, 81));
+        QCOMPARE(shown, path + TextTable::text(Language::English, 81));
         QCOMPARE(pty.readAvailable(50), QByteArray());
     }
 

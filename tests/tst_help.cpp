@@ -119,7 +119,7 @@ class TestHelp : public QObject {
             const QString text = QString::fromUtf8(iconv.readAllStandardOutput());
             QVERIFY2(text.contains(QStringLiteral("Wählen")), sitemapFile);
         }
-        HelpWindow help(100);
+        HelpWindow help(Language::German);
         QVERIFY(help.load(helpFile("ferrydisk_de.chm")));
         bool found = false;
         for (QTreeWidgetItemIterator it(help.contents); *it; ++it)
@@ -189,7 +189,7 @@ class TestHelp : public QObject {
     }
 
     void windowFindsLinksAndText() {
-        HelpWindow help(0);
+        HelpWindow help(Language::English);
         QVERIFY(help.load(helpFile("ferrydisk.chm")));
         QVERIFY(help.page->toPlainText().contains(QStringLiteral("Getting started")));
         // A link between pages, then back and forward.
@@ -318,7 +318,7 @@ class TestHelp : public QObject {
         content.add(QStringLiteral("toc.hhc"), toc);
         content.add(QStringLiteral("index.hhk"), toc);
         content.add(QStringLiteral("a.html"), page);
-        HelpWindow help(0);
+        HelpWindow help(Language::English);
         QVERIFY(help.load(content, QStringLiteral("crafted.chm")));
         help.show();
         QCoreApplication::processEvents();
@@ -360,7 +360,7 @@ class TestHelp : public QObject {
                     "<html><head><link rel=\"stylesheet\" href=\"file://" + style.toUtf8() +
                         "\"></head><body><p>text</p><img src=\"file://" + picture.toUtf8() +
                         "\"><img src=\"" + picture.toUtf8() + "\"></body></html>");
-        HelpWindow help(0);
+        HelpWindow help(Language::English);
         QVERIFY(help.load(content, QStringLiteral("crafted.chm")));
         help.show();
         QCoreApplication::processEvents();
@@ -378,7 +378,7 @@ class TestHelp : public QObject {
         QVERIFY(w.helpWindow());
         QCOMPARE(w.helpWindow()->contents->topLevelItem(0)->text(0),
                  QStringLiteral("Getting started"));
-        f.state.LanguageOffset = 100;
+        f.state.LanguageOffset = Language::German;
         w.ApplyLanguage();
         w.mnuHelpContents->trigger();
         QVERIFY(w.helpWindow());
@@ -391,7 +391,7 @@ class TestHelp : public QObject {
     // A click or Return on an entry shows its page, also the entry already highlighted
     // after a link or Back moved the page away from it.
     void entryAlreadyHighlightedOpensItsPage() {
-        HelpWindow help(0);
+        HelpWindow help(Language::English);
         QVERIFY(help.load(helpFile("ferrydisk.chm")));
         help.show();
         QVERIFY(QTest::qWaitForWindowExposed(&help));
@@ -475,7 +475,7 @@ class TestHelp : public QObject {
         frmTerminal& w = f.start();
         w.mnuHelpAbout->trigger();
         QCOMPARE(w.aboutWindow()->windowTitle(), QStringLiteral("Über - Trackferry"));
-        f.state.LanguageOffset = 0;
+        f.state.LanguageOffset = Language::English;
         w.ApplyLanguage();
         QCOMPARE(w.aboutWindow()->windowTitle(), QStringLiteral("Über - Trackferry"));
     }

@@ -210,7 +210,7 @@ class TestMainWindow : public QObject {
         // Qt's own dialogs speak German too, and English again after a switch back.
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                  QStringLiteral("Abbrechen"));
-        f.state.LanguageOffset = 0;
+        f.state.LanguageOffset = Language::English;
         w.ApplyLanguage();
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     }
@@ -311,11 +311,11 @@ class TestMainWindow : public QObject {
 
     // Message and input boxes are wide enough for their whole title in both languages.
     void promptsShowTheirWholeTitle_data() {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<Language>("language");
         QTest::addColumn<int>("title");
         QTest::addColumn<bool>("input");
-        for (int language : {0, 100}) {
-            const char* name = language ? "German" : "English";
+        for (Language language : {Language::English, Language::German}) {
+            const char* name = language == Language::German ? "German" : "English";
             QTest::addRow("%s dial prompt", name) << language << int(T::DialTitle) << true;
             QTest::addRow("%s InputLen prompt", name)
                 << language << int(T::CaptionInputLen) << true;
@@ -324,7 +324,7 @@ class TestMainWindow : public QObject {
         }
     }
     void promptsShowTheirWholeTitle() {
-        QFETCH(int, language);
+        QFETCH(Language, language);
         QFETCH(int, title);
         QFETCH(bool, input);
         const QString caption = texts::get(T(title), language);
@@ -401,7 +401,7 @@ class TestMainWindow : public QObject {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(rate);
         QVERIFY(a);
         QCOMPARE(a->text(QAccessible::Name), rate->text());
-        QCOMPARE(a->text(QAccessible::Description), texts::get(T::RateName, 100));
+        QCOMPARE(a->text(QAccessible::Description), texts::get(T::RateName, Language::German));
     }
 
     void layoutOnResize() {

@@ -199,7 +199,7 @@ class TestModem : public QObject {
             QVERIFY((f.comm.get()->*set)(7));
             RecordingPrompts recorder;
             recorder.answer = answer;
-            diagnostics::askNumber(which, recorder, *f.comm, 0);
+            diagnostics::askNumber(which, recorder, *f.comm, Language::English);
             QCOMPARE(recorder.prompt, prompt);
             QCOMPARE(recorder.title, caption);
             QCOMPARE(recorder.text, QStringLiteral(" 7"));

@@ -104,11 +104,11 @@ class TestPortParams : public QObject {
     }
 
     void flowNames() {
-        QCOMPARE(portparams::flowName(0, 0), QStringLiteral("None"));
-        QCOMPARE(portparams::flowName(100, 0), QStringLiteral("Keines"));
-        QCOMPARE(portparams::flowName(100, 1), QStringLiteral("Xon/Xoff"));
-        QCOMPARE(portparams::flowName(0, 2), QStringLiteral("RTS/CTS"));
-        QCOMPARE(portparams::flowName(100, 3), QStringLiteral("Xon/RTS"));
+        QCOMPARE(portparams::flowName(Language::English, 0), QStringLiteral("None"));
+        QCOMPARE(portparams::flowName(Language::German, 0), QStringLiteral("Keines"));
+        QCOMPARE(portparams::flowName(Language::German, 1), QStringLiteral("Xon/Xoff"));
+        QCOMPARE(portparams::flowName(Language::English, 2), QStringLiteral("RTS/CTS"));
+        QCOMPARE(portparams::flowName(Language::German, 3), QStringLiteral("Xon/RTS"));
     }
 
     void fileFilters_data() {

@@ -138,7 +138,7 @@ class TestProperties : public QObject {
             pick(d.cboLang, QStringLiteral("DE"));
             d.cmdCancel->click();
         }
-        QCOMPARE(f.state.LanguageOffset, 0);
+        QCOMPARE(f.state.LanguageOffset, Language::English);
         frmProperties again(*f.services, w);
         QCOMPARE(again.windowTitle(), QStringLiteral("Properties"));
     }

@@ -489,9 +489,9 @@ class TestReceive : public QObject {
         QVERIFY(!said.isEmpty());
         for (const QString& text : said) {
             for (T english : {T::PortNotOpen, T::PortWasClosed})
-                QVERIFY2(!text.contains(texts::get(english, 0)), qPrintable(text));
+                QVERIFY2(!text.contains(texts::get(english, Language::English)), qPrintable(text));
         }
-        QCOMPARE(said.first(), texts::get(T::PortWasClosed, 100));
+        QCOMPARE(said.first(), texts::get(T::PortWasClosed, Language::German));
         QVERIFY2(f.terminal().contains(QStringLiteral("(3003 Bytes ")), qPrintable(f.terminal()));
     }
 

@@ -526,7 +526,7 @@ class TestSend : public QObject {
         QVERIFY(got == image);
         QVERIFY(f.comm->PortOpen());
         const QStringList said = f.prompts.messageTexts();
-        const QString refusal = texts::get(T::NotDuringSend, 0);
+        const QString refusal = texts::get(T::NotDuringSend, Language::English);
         if (command == u"mnuHCTS") {
             QVERIFY2(!said.isEmpty() && said.first().startsWith(QStringLiteral("CTSHolding")),
                      qPrintable(said.join(u'|')));

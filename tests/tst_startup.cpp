@@ -95,23 +95,24 @@ class TestStartup : public QObject {
     void options_data() {
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<bool>("echo");
-        QTest::addColumn<int>("language");
+        QTest::addColumn<Language>("language");
         QTest::addColumn<QString>("design");
-        QTest::newRow("empty") << QStringList{} << false << 0 << "";
+        const Language en = Language::English;
+        QTest::newRow("empty") << QStringList{} << false << en << "";
         QTest::newRow("valid") << QStringList{"Echo=True", "Language=100", "Design=WB13"} << true
-                               << 100 << "WB13";
+                               << Language::German << "WB13";
         QTest::newRow("unconvertible")
-            << QStringList{"Echo=maybe", "Language=de"} << false << 0 << "";
-        QTest::newRow("numeric echo") << QStringList{"Echo=-1"} << true << 0 << "";
+            << QStringList{"Echo=maybe", "Language=de"} << false << en << "";
+        QTest::newRow("numeric echo") << QStringList{"Echo=-1"} << true << en << "";
         QTest::newRow("unknown language reads English")
-            << QStringList{"Language=50"} << false << 0 << "";
+            << QStringList{"Language=50"} << false << en << "";
         QTest::newRow("unknown design kept")
-            << QStringList{"Design=Amber"} << false << 0 << "Amber";
+            << QStringList{"Design=Amber"} << false << en << "Amber";
     }
     void options() {
         QFETCH(QStringList, stored);
         QFETCH(bool, echo);
-        QFETCH(int, language);
+        QFETCH(Language, language);
         QFETCH(QString, design);
         WindowFixture f;
         for (const QString& kv : stored)
@@ -355,7 +356,7 @@ class TestStartup : public QObject {
         QVERIFY(f.comm->setCommPort(2));
         QVERIFY(f.comm->setHandshaking(2));
         f.state.EchoOn = true;
-        f.state.LanguageOffset = 100;
+        f.state.LanguageOffset = Language::German;
         f.state.DesignName = QStringLiteral("WB20");
         storedsettings::writeAll(*f.store, *f.comm, f.state);
         const std::pair<QString, QString> expected[] = {
@@ -366,6 +367,33 @@ class TestStartup : public QObject {
         SettingsStore reread(f.store->fileName());
         for (const auto& [key, value] : expected)
             QCOMPARE(reread.value(keys::kProperties, key), value);
+    }
+
+    // The table's defaults are what a fresh program holds, and what it writes reads back
+    // into the same values.
+    void tableDefaultsAndRoundTrip() {
+        WindowFixture fresh;
+        storedsettings::writeAll(*fresh.store, *fresh.comm, fresh.state);
+        SettingsStore written(fresh.store->fileName());
+        for (const storedsettings::Setting& s : storedsettings::settings())
+            QCOMPARE(written.value(s.group, s.key), s.defaultText);
+
+        WindowFixture f;
+        QVERIFY(f.comm->setSettings(QStringLiteral("57600,e,7,2")));
+        QVERIFY(f.comm->setCommPort(3));
+        f.state.AutoOpen = true;
+        f.state.LanguageOffset = Language::German;
+        f.state.DesignName = QStringLiteral("STD");
+        storedsettings::writeAll(*f.store, *f.comm, f.state);
+        WindowFixture back;
+        const SettingsStore reread(f.store->fileName());
+        QVERIFY(storedsettings::applyPortSettings(reread, *back.comm).ok);
+        storedsettings::readProgramOptions(reread, back.state);
+        QCOMPARE(back.comm->Settings(), f.comm->Settings());
+        QCOMPARE(back.comm->CommPort(), qint16(3));
+        QCOMPARE(back.state.AutoOpen, true);
+        QCOMPARE(back.state.LanguageOffset, Language::German);
+        QCOMPARE(back.state.DesignName, QStringLiteral("STD"));
     }
 };
 

@@ -331,7 +331,7 @@ class TestTerminal : public QObject {
         const SpecialFile fifo(QStringLiteral("fifo"), path);
         QVERIFY(fifo.ok());
         LogFile log;
-        log.setLanguage(100);
+        log.setLanguage(Language::German);
         QVERIFY(!log.open(path));
         QVERIFY(!log.isOpen());
         QVERIFY2(log.errorString().contains(QStringLiteral("keine gewöhnliche Datei")),

@@ -77,25 +77,22 @@ class TestTextTable : public QObject {
     }
     void everyNamedText() {
         QFETCH(int, id);
-        const QString en = texts::get(T(id), TextTable::kEnglish);
-        const QString de = texts::get(T(id), TextTable::kGerman);
+        const QString en = texts::get(T(id), Language::English);
+        const QString de = texts::get(T(id), Language::German);
         QVERIFY(!en.isEmpty());
         QVERIFY(!de.isEmpty());
         QCOMPARE(en == de, texts::sameInBothLanguages(T(id)));
         QCOMPARE(en.count(QStringLiteral("%")), de.count(QStringLiteral("%")));
         if (id < 100) {
-            QCOMPARE(en, TextTable::text(TextTable::kEnglish, id));
-            QCOMPARE(de, TextTable::text(TextTable::kGerman, id));
+            QCOMPARE(en, TextTable::text(Language::English, id));
+            QCOMPARE(de, TextTable::text(Language::German, id));
         }
-        QCOMPARE(texts::get(T(id), 7), en); // any other offset reads English
     }
 
-    void offsets() {
-        QCOMPARE(TextTable::text(0, 2), QStringLiteral("&Send"));
-        QCOMPARE(TextTable::text(100, 2), QStringLiteral("&Senden"));
-        // An offset that is neither language reads English instead of nothing.
-        QCOMPARE(TextTable::text(50, 2), QStringLiteral("&Send"));
-        QCOMPARE(TextTable::text(-3, 59), QStringLiteral("Transfer cancelled!"));
+    void languagesReadTheirHalf() {
+        QCOMPARE(TextTable::text(Language::English, 2), QStringLiteral("&Send"));
+        QCOMPARE(TextTable::text(Language::German, 2), QStringLiteral("&Senden"));
+        QCOMPARE(TextTable::text(Language::German, 59), QStringLiteral("Transfer abgebrochen!"));
     }
 };
 

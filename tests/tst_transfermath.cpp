@@ -220,25 +220,28 @@ class TestTransferMath : public QObject {
     }
 
     void progressLine_data() {
-        QTest::addColumn<qint32>("language");
+        QTest::addColumn<Language>("language");
         QTest::addColumn<qint64>("done");
         QTest::addColumn<qint64>("size");
         QTest::addColumn<qint64>("left");
         QTest::addColumn<QString>("line");
-        QTest::newRow("English") << 0 << qint64(421888) << qint64(901120) << qint64(243)
+        QTest::newRow("English") << Language::English << qint64(421888) << qint64(901120)
+                                 << qint64(243)
                                  << QString::fromUtf8("412 KB of 880 KB · 1,918 B/s · 4:03 left");
-        QTest::newRow("German") << 100 << qint64(421888) << qint64(901120) << qint64(243)
+        QTest::newRow("German") << Language::German << qint64(421888) << qint64(901120)
+                                << qint64(243)
                                 << QString::fromUtf8("412 KB von 880 KB · 1.918 B/s · noch 4:03");
         QTest::newRow("over an hour")
-            << 0 << qint64(0) << qint64(901120) << qint64(3723)
+            << Language::English << qint64(0) << qint64(901120) << qint64(3723)
             << QString::fromUtf8("0 KB of 880 KB · 1,918 B/s · 1:02:03 left");
-        QTest::newRow("stalled") << 0 << qint64(1024) << qint64(901120) << qint64(-1)
+        QTest::newRow("stalled") << Language::English << qint64(1024) << qint64(901120)
+                                 << qint64(-1)
                                  << QString::fromUtf8("1 KB of 880 KB · 1,918 B/s · --:-- left");
-        QTest::newRow("until cancelled") << 0 << qint64(421888) << qint64(0) << qint64(-1)
-                                         << QString::fromUtf8("412 KB · 1,918 B/s");
+        QTest::newRow("until cancelled") << Language::English << qint64(421888) << qint64(0)
+                                         << qint64(-1) << QString::fromUtf8("412 KB · 1,918 B/s");
     }
     void progressLine() {
-        QFETCH(qint32, language);
+        QFETCH(Language, language);
         QFETCH(qint64, done);
         QFETCH(qint64, size);
         QFETCH(qint64, left);
@@ -300,8 +303,8 @@ class TestTransferMath : public QObject {
         const auto disk = diskinfo::read(img);
         QCOMPARE(disk.has_value(), !english.isEmpty());
         if (disk) {
-            QCOMPARE(diskinfo::describe(*disk, 0), english);
-            QCOMPARE(diskinfo::describe(*disk, 100), german);
+            QCOMPARE(diskinfo::describe(*disk, Language::English), english);
+            QCOMPARE(diskinfo::describe(*disk, Language::German), german);
         }
     }
 };

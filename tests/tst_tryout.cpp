@@ -31,7 +31,7 @@
 namespace {
 // The program as main() puts it together for --try, on the try-out's settings file.
 struct TryProgram {
-    explicit TryProgram(TryOut& tryOut, qint32 language = TextTable::kEnglish)
+    explicit TryProgram(TryOut& tryOut, Language language = Language::English)
         : store(tryOut.settingsFile()), program(store, prompts, clock, [] {}),
           window(&program.window()), comm(program.comm()), state(program.state()),
           screen(tryOut.peer(), language, window) {
@@ -62,19 +62,19 @@ class TestTryOut : public QObject {
     }
 
     void sendToThePeer_data() {
-        QTest::addColumn<qint32>("language");
+        QTest::addColumn<Language>("language");
         QTest::addColumn<QString>("greeting");
         QTest::addColumn<QString>("received");
-        QTest::newRow("English") << TextTable::kEnglish
+        QTest::newRow("English") << Language::English
                                  << QStringLiteral("Trackferry try-out peer: I stand in")
                                  << QStringLiteral("Received 901120 bytes, CRC32: ");
-        QTest::newRow("German") << TextTable::kGerman
+        QTest::newRow("German") << Language::German
                                 << QStringLiteral("Trackferry-Probegegenstelle: Ich vertrete")
                                 << QStringLiteral("901120 Bytes empfangen, CRC32: ");
     }
 
     void sendToThePeer() {
-        QFETCH(qint32, language);
+        QFETCH(Language, language);
         QFETCH(QString, greeting);
         QFETCH(QString, received);
         QTemporaryDir files;
@@ -119,7 +119,7 @@ class TestTryOut : public QObject {
         // The receive started, "s" typed in the terminal: the peer sends back the
         // image it got.
         QTemporaryDir files;
-        TryOut tryOut(QStringLiteral(FERRYPEER_PATH), TextTable::kEnglish);
+        TryOut tryOut(QStringLiteral(FERRYPEER_PATH), Language::English);
         QVERIFY2(tryOut.start(), qPrintable(tryOut.error()));
         TryProgram p(tryOut);
         // The peer's words are all in, on its screen and in the terminal, before the
@@ -144,7 +144,7 @@ class TestTryOut : public QObject {
         // With nothing received yet, the peer sends a disk of its own that the program
         // names as a bootable DOS disk.
         QTemporaryDir files;
-        TryOut tryOut(QStringLiteral(FERRYPEER_PATH), TextTable::kEnglish);
+        TryOut tryOut(QStringLiteral(FERRYPEER_PATH), Language::English);
         QVERIFY2(tryOut.start(), qPrintable(tryOut.error()));
         TryProgram p(tryOut);
         // The peer's words are all in, on its screen and in the terminal, before the
@@ -182,7 +182,7 @@ class TestTryOut : public QObject {
     // still makes it send one at once.
     void sendDiskAfterAStrayR() {
         QTemporaryDir files;
-        TryOut tryOut(QStringLiteral(FERRYPEER_PATH), TextTable::kEnglish);
+        TryOut tryOut(QStringLiteral(FERRYPEER_PATH), Language::English);
         QVERIFY2(tryOut.start(), qPrintable(tryOut.error()));
         TryProgram p(tryOut);
         QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("this list.")), 10000);
@@ -228,7 +228,7 @@ class TestTryOut : public QObject {
         const QString peer = dir.filePath(QStringLiteral("trackferry-peer"));
         if (exists)
             writeWholeFile(peer, "#!/bin/sh\n");
-        TryOut tryOut(peer, TextTable::kEnglish);
+        TryOut tryOut(peer, Language::English);
         QVERIFY(!tryOut.start());
         QVERIFY2(tryOut.error().contains(peer), qPrintable(tryOut.error()));
         QVERIFY(tryOut.error().contains(QStringLiteral("beside the program")));

@@ -32,8 +32,8 @@ bool asksForTextOnly(const QStringList& arguments) {
     return action == Action::Help || action == Action::Version;
 }
 
-QString usage(qint32 languageOffset) {
-    auto t = [languageOffset](T id) { return texts::get(id, languageOffset); };
+QString usage(Language language) {
+    auto t = [language](T id) { return texts::get(id, language); };
     auto option = [](const char* name, const QString& what) {
         return QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(name).leftJustified(14), what);
     };
@@ -44,9 +44,9 @@ QString usage(qint32 languageOffset) {
            option("-h, --help", t(T::CommandLineHelp));
 }
 
-QString version(qint32 languageOffset, const QString& helpFile, bool helpFound) {
+QString version(Language language, const QString& helpFile, bool helpFound) {
     return QStringLiteral("Trackferry") + VersionText() + u'\n' +
-           texts::get(helpFound ? T::VersionHelpFile : T::VersionHelpMissing, languageOffset)
+           texts::get(helpFound ? T::VersionHelpFile : T::VersionHelpMissing, language)
                .arg(helpFile) +
            u'\n';
 }

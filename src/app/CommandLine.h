@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +22,8 @@ Parsed parse(const QStringList& arguments);
 // Whether the arguments ask for help or the version alone.
 bool asksForTextOnly(const QStringList& arguments);
 
-QString usage(qint32 languageOffset);
+QString usage(Language language);
 // The version, and the help file the program uses or where it looked for it.
-QString version(qint32 languageOffset, const QString& helpFile, bool helpFound);
+QString version(Language language, const QString& helpFile, bool helpFound);
 
 } // namespace commandline

@@ -2,6 +2,7 @@
 
 #include "settings/PortPaths.h"
 #include "settings/SettingsStore.h"
+#include "settings/StoredSettings.h"
 #include "text/TextTable.h"
 #include "text/Texts.h"
 
@@ -15,8 +16,8 @@ namespace {
 constexpr int kStartMs = 10000;
 }
 
-TryOut::TryOut(QString peerProgram, qint32 languageOffset)
-    : m_peerProgram(std::move(peerProgram)), m_language(languageOffset),
+TryOut::TryOut(QString peerProgram, Language language)
+    : m_peerProgram(std::move(peerProgram)), m_language(language),
       m_settingsDir(QDir::tempPath() + QStringLiteral("/trackferry-try-XXXXXX")) {
     m_peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
@@ -62,7 +63,7 @@ bool TryOut::start() {
     if (!peer.isFile() || !peer.isExecutable())
         return fail(texts::get(T::TryPeerMissing, m_language).arg(m_peerProgram));
     const QString language =
-        m_language == TextTable::kGerman ? QStringLiteral("de") : QStringLiteral("en");
+        m_language == Language::German ? QStringLiteral("de") : QStringLiteral("en");
     m_peer.start(m_peerProgram, {QStringLiteral("--pty"), QStringLiteral("try"),
                                  QStringLiteral("--language"), language});
     if (!m_peer.waitForStarted(kStartMs))
@@ -84,7 +85,7 @@ bool TryOut::start() {
     store.set(keys::kProperties, keys::kHandshaking, QStringLiteral("0"));
     store.set(keys::kProperties, keys::kEcho, QStringLiteral("False"));
     store.set(keys::kProperties, keys::kAuto, QStringLiteral("True"));
-    store.set(keys::kProperties, keys::kLanguage, QString::number(m_language));
+    store.set(keys::kProperties, keys::kLanguage, storedsettings::languageText(m_language));
     portpaths::setPathFor(store, 1, m_line);
     if (!store.save())
         return fail(store.saveError(m_language));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
@@ -14,7 +15,7 @@ class TryOut {
   public:
     // peerProgram: the peer tool; the language (0 English, 100 German) is the one the
     // program and the peer speak.
-    TryOut(QString peerProgram, qint32 languageOffset);
+    TryOut(QString peerProgram, Language language);
     ~TryOut();
 
     // Starts the peer and writes the settings; false with error() when it cannot.
@@ -34,7 +35,7 @@ class TryOut {
     static void moveQtState(const QString& folder);
 
     QString m_peerProgram;
-    qint32 m_language;
+    Language m_language;
     QTemporaryDir m_settingsDir;
     QProcess m_peer;
     QString m_line;

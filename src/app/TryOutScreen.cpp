@@ -11,9 +11,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TryOutScreen::TryOutScreen(QProcess& peer, qint32 languageOffset, QWidget* mainWindow)
+TryOutScreen::TryOutScreen(QProcess& peer, Language language, QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window), m_peer(peer) {
-    auto t = [languageOffset](T id) { return texts::get(id, languageOffset); };
+    auto t = [language](T id) { return texts::get(id, language); };
     setObjectName(QStringLiteral("TryOutScreen"));
     setWindowTitle(t(T::TryScreenTitle));
     setWindowIcon(icons::appIcon());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QWidget>
 
 class QLabel;
@@ -13,7 +14,7 @@ class QPushButton;
 class TryOutScreen final : public QWidget {
     Q_OBJECT
   public:
-    TryOutScreen(QProcess& peer, qint32 languageOffset, QWidget* mainWindow);
+    TryOutScreen(QProcess& peer, Language language, QWidget* mainWindow);
 
     // Shows the window beside the main window (or over its right edge when the screen
     // has no room beside it).

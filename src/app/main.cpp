@@ -22,14 +22,13 @@
 namespace {
 // Before the settings are read, the command line and the try-out speak the desktop's
 // language.
-qint32 desktopLanguage() {
-    return QLocale::system().language() == QLocale::German ? TextTable::kGerman
-                                                           : TextTable::kEnglish;
+Language desktopLanguage() {
+    return QLocale::system().language() == QLocale::German ? Language::German : Language::English;
 }
 } // namespace
 
 int main(int argc, char* argv[]) {
-    const qint32 language = desktopLanguage();
+    const Language language = desktopLanguage();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Language.h"
 #include "WaitCycle.h"
 
 #include <QString>
@@ -9,7 +10,7 @@ struct ProgramState {
     // Options read from the settings store.
     bool EchoOn = false;
     bool AutoOpen = false;
-    qint32 LanguageOffset = 0;
+    Language LanguageOffset = Language::English;
     QString DesignName;
 
     // True whenever no transfer runs, or the running one has been asked to stop.

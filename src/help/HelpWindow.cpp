@@ -98,8 +98,8 @@ QString ChmBrowser::safeHtml(const QByteArray& page) {
     return QStringLiteral("<pre>") + text.toHtmlEscaped() + QStringLiteral("</pre>");
 }
 
-HelpWindow::HelpWindow(qint32 languageOffset, QWidget* parent)
-    : QMainWindow(parent), m_language(languageOffset) {
+HelpWindow::HelpWindow(Language language, QWidget* parent)
+    : QMainWindow(parent), m_language(language) {
     auto t = [this](T id) { return texts::get(id, m_language); };
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(t(T::HelpTitle));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include "help/HelpContent.h"
 
 #include <QMainWindow>
@@ -38,7 +39,7 @@ class HelpWindow final : public QMainWindow {
   public:
     enum class Start { Contents, Index };
 
-    explicit HelpWindow(qint32 languageOffset, QWidget* parent = nullptr);
+    explicit HelpWindow(Language language, QWidget* parent = nullptr);
 
     // False when the file cannot be read as a help file.
     bool load(const QString& path);
@@ -73,7 +74,7 @@ class HelpWindow final : public QMainWindow {
     void fillIndex();
     void findInIndex(const QString& text);
     void runSearch();
-    qint32 m_language;
+    Language m_language;
     QString m_path;
     HelpContent m_content;
     bool m_placed = false;

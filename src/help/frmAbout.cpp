@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <cmath>
 
-frmAbout::frmAbout(qint32 languageOffset, QWidget* parent)
+frmAbout::frmAbout(Language language, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    auto t = [languageOffset](T id) { return texts::get(id, languageOffset); };
+    auto t = [language](T id) { return texts::get(id, language); };
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QDialog>
 
 class QFrame;
@@ -11,7 +12,7 @@ class frmAbout final : public QDialog {
     Q_OBJECT
   public:
     // Captioned in the language current at creation.
-    explicit frmAbout(qint32 languageOffset, QWidget* parent = nullptr);
+    explicit frmAbout(Language language, QWidget* parent = nullptr);
 
     QLabel* imgLogo = nullptr;
     QLabel* lblDesc = nullptr;

@@ -12,9 +12,9 @@ constexpr char kHangUp[] = "ATH";   // no line end: the modem acts on it at once
 constexpr int kHangUpSendMs = 1000; // three bytes, even at 300 bit/s with some flow control
 } // namespace
 
-void dial(Prompts& prompts, MSComm& comm, qint32 languageOffset, CallControls& window) {
-    const QString number = prompts.input(texts::get(T::DialPrompt, languageOffset),
-                                         texts::get(T::DialTitle, languageOffset), QString());
+void dial(Prompts& prompts, MSComm& comm, Language language, CallControls& window) {
+    const QString number = prompts.input(texts::get(T::DialPrompt, language),
+                                         texts::get(T::DialTitle, language), QString());
     if (number.isEmpty())
         return;
     if (!comm.PortOpen()) {

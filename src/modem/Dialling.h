@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QtGlobal>
 
 class MSComm;
@@ -27,7 +28,7 @@ namespace modem {
 
 // Asks for a number and sends "ATDT" + the number as typed + CR LF, opening the port
 // first when it is closed.
-void dial(Prompts& prompts, MSComm& comm, qint32 languageOffset, CallControls& window);
+void dial(Prompts& prompts, MSComm& comm, Language language, CallControls& window);
 
 // Sends "ATH", pulses DTR (restoring its value), closes the port and resets the window.
 void hangUp(Prompts& prompts, MSComm& comm, CallControls& window);

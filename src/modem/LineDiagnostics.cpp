@@ -12,7 +12,7 @@ QString promptDefault(int value) {
     return (value >= 0 ? QStringLiteral(" ") : QString()) + QString::number(value);
 }
 
-void askNumber(NumericValue which, Prompts& prompts, MSComm& comm, qint32 languageOffset) {
+void askNumber(NumericValue which, Prompts& prompts, MSComm& comm, Language language) {
     struct Item {
         T prompt;
         T caption;
@@ -25,25 +25,24 @@ void askNumber(NumericValue which, Prompts& prompts, MSComm& comm, qint32 langua
         {T::PromptSThreshold, T::CaptionSThreshold, &MSComm::SThreshold, &MSComm::setSThreshold},
     };
     const Item& item = items[int(which)];
-    const QString answer = prompts.input(
-        texts::get(T::EnterNew, languageOffset) + texts::get(item.prompt, languageOffset),
-        texts::get(item.caption, languageOffset), promptDefault((comm.*item.get)()));
+    const QString answer =
+        prompts.input(texts::get(T::EnterNew, language) + texts::get(item.prompt, language),
+                      texts::get(item.caption, language), promptDefault((comm.*item.get)()));
     if (answer.isEmpty())
         return;
     const auto value = numbers::toInt16(numbers::readLenient(answer));
     if (!value) {
-        prompts.warning(texts::get(T::ValueOutOfRange, languageOffset).arg(shortened(answer)));
+        prompts.warning(texts::get(T::ValueOutOfRange, language).arg(shortened(answer)));
         return;
     }
     if (!(comm.*item.set)(*value))
         prompts.warning(comm.errorString());
 }
 
-void askParityReplace(Prompts& prompts, MSComm& comm, qint32 languageOffset) {
-    const QString answer =
-        prompts.input(texts::get(T::EnterNew, languageOffset) +
-                          texts::get(T::PromptParityReplace, languageOffset),
-                      texts::get(T::CaptionParityReplace, languageOffset), comm.ParityReplace());
+void askParityReplace(Prompts& prompts, MSComm& comm, Language language) {
+    const QString answer = prompts.input(
+        texts::get(T::EnterNew, language) + texts::get(T::PromptParityReplace, language),
+        texts::get(T::CaptionParityReplace, language), comm.ParityReplace());
     if (!comm.setParityReplace(answer.left(1)))
         prompts.warning(comm.errorString());
 }
@@ -64,7 +63,8 @@ void showLine(StatusLine which, Prompts& prompts, MSComm& comm) {
     const T label = which == StatusLine::CD    ? T::ReadOutCd
                     : which == StatusLine::CTS ? T::ReadOutCts
                                                : T::ReadOutDsr;
-    prompts.message({texts::get(label, 0) + texts::get(*on ? T::True : T::False, 0),
+    prompts.message({texts::get(label, Language::English) +
+                         texts::get(*on ? T::True : T::False, Language::English),
                      {},
                      MsgIcon::None,
                      MsgButtons::Ok,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QString>
 
 class MSComm;
@@ -15,11 +16,11 @@ enum class StatusLine { CD, CTS, DSR };
 // Shows the value, takes a new one read leniently and rounded half to even; an empty
 // answer changes nothing; a value beyond 16 bits or one the port refuses is reported
 // and the old one kept.
-void askNumber(NumericValue which, Prompts& prompts, MSComm& comm, qint32 languageOffset);
+void askNumber(NumericValue which, Prompts& prompts, MSComm& comm, Language language);
 
 // The replacement for bytes with a parity error: the first character of the answer,
 // none for an empty answer.
-void askParityReplace(Prompts& prompts, MSComm& comm, qint32 languageOffset);
+void askParityReplace(Prompts& prompts, MSComm& comm, Language language);
 
 // Switches DTR over; returns the value read back, for the menu's check mark.
 bool toggleDtr(MSComm& comm);

@@ -18,8 +18,8 @@ double LineParams::bitsPerCharacter() const {
     return 1 + dataBits + (parity == Parity::None ? 0 : 1) + stop;
 }
 
-LineParamsResult parseLineParams(const QString& settings, qint32 languageOffset) {
-    auto text = [languageOffset](T id) { return texts::get(id, languageOffset); };
+LineParamsResult parseLineParams(const QString& settings, Language language) {
+    auto text = [language](T id) { return texts::get(id, language); };
     const QStringList f = settings.split(u',');
     if (f.size() != 4)
         return refuse(text(T::InvalidSettings).arg(shortened(settings), kExample));

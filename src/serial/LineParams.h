@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QString>
 #include <optional>
 
@@ -27,7 +28,7 @@ struct LineParamsResult {
 // Accepts the parity letter in either case; refuses what this system's serial
 // ports cannot do (4 data bits, 1.5 stop bits other than with 5 data bits).
 // The refusal is worded in the language of the offset.
-LineParamsResult parseLineParams(const QString& settings, qint32 languageOffset = 0);
+LineParamsResult parseLineParams(const QString& settings, Language language = Language::English);
 
 // The reported form: lower-case parity letter, stop bits "1", "1.5" or "2".
 QString formatLineParams(const LineParams& params);

@@ -507,7 +507,7 @@ QString MSComm::text(T id) const {
     return texts::get(id, m_language);
 }
 
-void MSComm::setLanguage(qint32 languageOffset) {
-    m_language = languageOffset;
-    m_os.setLanguage(languageOffset);
+void MSComm::setLanguage(Language language) {
+    m_language = language;
+    m_os.setLanguage(language);
 }

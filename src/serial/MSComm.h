@@ -3,6 +3,7 @@
 #include "LineParams.h"
 #include "ParityMark.h"
 #include "SerialOs.h"
+#include "common/Language.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -25,7 +26,7 @@ class MSComm final : public QObject {
 
     QString errorString() const { return m_error; }
     // The language of the descriptions in errorString() (0 English, 100 German).
-    void setLanguage(qint32 languageOffset);
+    void setLanguage(Language language);
 
     bool PortOpen() const { return m_fd >= 0; }
     bool setPortOpen(bool open);
@@ -120,7 +121,7 @@ class MSComm final : public QObject {
     SerialOs& m_os;
     PathResolver m_resolvePath;
     QString m_error;
-    qint32 m_language = 0;
+    Language m_language = Language::English;
     int m_fd = -1;
     int m_port = 1;
     LineParams m_params;

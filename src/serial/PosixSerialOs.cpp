@@ -22,7 +22,7 @@ QString osText(int err) {
     return QString::fromLocal8Bit(strerror(err));
 }
 
-QString describeOpenError(int err, const QString& path, qint32 language) {
+QString describeOpenError(int err, const QString& path, Language language) {
     switch (err) {
     case ENOENT:
     case ENODEV:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LineParams.h"
+#include "common/Language.h"
 
 #include <QString>
 #include <optional>
@@ -30,9 +31,9 @@ class SerialOs {
   public:
     virtual ~SerialOs() = default;
 
-    // The language of the descriptions of refusals (0 English, 100 German).
-    void setLanguage(qint32 languageOffset) { m_language = languageOffset; }
-    qint32 language() const { return m_language; }
+    // The language of the descriptions of refusals.
+    void setLanguage(Language language) { m_language = language; }
+    Language language() const { return m_language; }
 
     // Returns a non-blocking descriptor, or -1 with a description a user can act on.
     virtual int open(const QString& path, QString* error) = 0;
@@ -55,7 +56,7 @@ class SerialOs {
     virtual bool isPseudoTerminal(int fd) = 0;
 
   private:
-    qint32 m_language = 0;
+    Language m_language = Language::English;
 };
 
 class PosixSerialOs : public SerialOs {

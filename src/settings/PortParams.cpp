@@ -41,22 +41,22 @@ QString portName(int port) {
     return QStringLiteral("Com%1").arg(port);
 }
 
-QString flowName(qint32 languageOffset, int code) {
+QString flowName(Language language, int code) {
     switch (code) {
     case 1:
-        return texts::get(T::FlowXonXoff, languageOffset);
+        return texts::get(T::FlowXonXoff, language);
     case 2:
-        return texts::get(T::FlowRtsCts, languageOffset);
+        return texts::get(T::FlowRtsCts, language);
     case 3:
-        return texts::get(T::FlowXonRts, languageOffset);
+        return texts::get(T::FlowXonRts, language);
     default:
-        return texts::get(T::FlowNone, languageOffset);
+        return texts::get(T::FlowNone, language);
     }
 }
 
-QString portDescription(qint32 languageOffset, const MSComm& comm) {
-    return texts::get(T::SettingsPanel, languageOffset) + comm.Settings() + u' ' +
-           flowName(languageOffset, comm.Handshaking());
+QString portDescription(Language language, const MSComm& comm) {
+    return texts::get(T::SettingsPanel, language) + comm.Settings() + u' ' +
+           flowName(language, comm.Handshaking());
 }
 
 QString buildSettings(const QString& speed, const QString& parity, const QString& data,

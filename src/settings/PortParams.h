@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QString>
 #include <QStringList>
 
@@ -18,10 +19,10 @@ const QStringList& designs();   // "STD", "WB13", "WB20"
 QString portName(int port);     // "Com1"
 
 // Flow-control name of a code; code 0 is text 39 in the current language.
-QString flowName(qint32 languageOffset, int code);
+QString flowName(Language language, int code);
 
 // Text 6, the settings string, a blank and the flow-control name.
-QString portDescription(qint32 languageOffset, const MSComm& comm);
+QString portDescription(Language language, const MSComm& comm);
 
 // The settings string from the four list entries (parity: the entry's first letter).
 QString buildSettings(const QString& speed, const QString& parity, const QString& data,

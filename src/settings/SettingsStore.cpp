@@ -69,26 +69,25 @@ bool SettingsStore::save() {
     return !m_saveFailed;
 }
 
-QString SettingsStore::loadProblem(qint32 languageOffset) const {
+QString SettingsStore::loadProblem(Language language) const {
     switch (m_problem) {
     case Problem::None:
         break;
     case Problem::NotRegular:
-        return texts::get(T::SettingsFileNotRegular, languageOffset).arg(m_path);
+        return texts::get(T::SettingsFileNotRegular, language).arg(m_path);
     case Problem::TooLarge:
-        return texts::get(T::SettingsFileTooLarge, languageOffset)
+        return texts::get(T::SettingsFileTooLarge, language)
             .arg(m_path, QString::number(kMaxFileBytes / 1024));
     }
     return {};
 }
 
-QString SettingsStore::saveError(qint32 languageOffset) const {
+QString SettingsStore::saveError(Language language) const {
     if (!m_saveFailed)
         return {};
     if (m_problem != Problem::None)
-        return texts::get(T::CannotSaveSettingsBecause, languageOffset)
-            .arg(loadProblem(languageOffset));
-    return texts::get(T::CannotSaveSettings, languageOffset).arg(m_path);
+        return texts::get(T::CannotSaveSettingsBecause, language).arg(loadProblem(language));
+    return texts::get(T::CannotSaveSettings, language).arg(m_path);
 }
 
 bool SettingsStore::setValue(const QString& section, const QString& key, const QString& text) {

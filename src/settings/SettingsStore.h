@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -30,11 +31,11 @@ class SettingsStore {
     bool setValue(const QString& section, const QString& key, const QString& text);
 
     QString fileName() const { return m_path; }
-    // Why the last save failed, in the language of the offset.
-    QString saveError(qint32 languageOffset = 0) const;
+    // Why the last save failed, in the language.
+    QString saveError(Language language = Language::English) const;
     // Why the file was not read at start (not a regular file, or far too large for
     // settings); empty when it was.
-    QString loadProblem(qint32 languageOffset = 0) const;
+    QString loadProblem(Language language = Language::English) const;
 
     static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 

@@ -156,9 +156,9 @@ void frmProperties::build() {
     connect(cboLang, &QComboBox::currentIndexChanged, this, [this](int index) {
         const QString t = cboLang->itemText(index);
         if (t == u"EN")
-            PendingLanguage = TextTable::kEnglish;
+            PendingLanguage = Language::English;
         else if (t == u"DE")
-            PendingLanguage = TextTable::kGerman;
+            PendingLanguage = Language::German;
         ApplyDialogLanguage(PendingLanguage);
     });
     connect(cboDesign, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -183,8 +183,8 @@ void frmProperties::build() {
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmProperties::ApplyDialogLanguage(qint32 offset) {
-    auto t = [offset](T id) { return texts::get(id, offset); };
+void frmProperties::ApplyDialogLanguage(Language language) {
+    auto t = [language](T id) { return texts::get(id, language); };
     setWindowTitle(t(T::PropertiesTitle));
     lblPort->setText(t(T::PortLabel));
     CheckAuto->setText(t(T::OpenAtStartUp));
@@ -241,14 +241,9 @@ void frmProperties::LoadPropertySettings() {
     PendingEcho = m_s.state.EchoOn;
     CheckAuto->setChecked(m_s.state.AutoOpen);
     PendingAuto = m_s.state.AutoOpen;
-    const int lang = m_s.state.LanguageOffset == TextTable::kEnglish  ? 0
-                     : m_s.state.LanguageOffset == TextTable::kGerman ? 1
-                                                                      : -1;
-    cboLang->setCurrentIndex(lang);
-    if (lang >= 0) {
-        PendingLanguage = m_s.state.LanguageOffset;
-        ApplyDialogLanguage(PendingLanguage);
-    }
+    cboLang->setCurrentIndex(m_s.state.LanguageOffset == Language::German ? 1 : 0);
+    PendingLanguage = m_s.state.LanguageOffset;
+    ApplyDialogLanguage(PendingLanguage);
     const QString design =
         m_s.state.DesignName.isEmpty() ? QStringLiteral("STD") : m_s.state.DesignName;
     cboDesign->setCurrentIndex(cboDesign->findText(design));

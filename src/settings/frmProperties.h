@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/CaptionFit.h"
+#include "common/Language.h"
 #include "common/Services.h"
 
 #include <QDialog>
@@ -25,14 +26,14 @@ class frmProperties final : public QDialog {
   public:
     frmProperties(Services& services, PortIndicators& indicators, QWidget* parent = nullptr);
 
-    void ApplyDialogLanguage(qint32 offset);
+    void ApplyDialogLanguage(Language language);
     void LoadPropertySettings();
     void cmdOK_Click();
 
     qint16 PendingFlow = 0;
     bool PendingEcho = false;
     bool PendingAuto = false;
-    qint32 PendingLanguage = 0;
+    Language PendingLanguage = Language::English;
     QString PendingDesign;
 
     QTabWidget* tabSettings = nullptr;

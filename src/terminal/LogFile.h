@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QByteArray>
 #include <QString>
 
@@ -19,7 +20,7 @@ class LogFile {
     bool retry();
     void close();
     QString errorString() const { return m_error; }
-    void setLanguage(qint32 languageOffset) { m_language = languageOffset; }
+    void setLanguage(Language language) { m_language = language; }
 
   private:
     QString notARegularFile(const QString& path) const;
@@ -27,6 +28,6 @@ class LogFile {
     int m_fd = -1;
     QString m_path;
     QString m_error;
-    qint32 m_language = 0;
+    Language m_language = Language::English;
     QByteArray m_unwritten;
 };

@@ -254,8 +254,8 @@ void frmTerminal::buildStatusBar() {
     sbrStatus->setObjectName(QStringLiteral("sbrStatus"));
     sbrStatus->setSizeGripEnabled(true);
     const std::tuple<QString, QString, int> panels[] = {
-        {panels::kStatus, texts::get(T::StatusPanelCaption, 0), 1},
-        {panels::kSettings, texts::get(T::SettingsPanelCaption, 0), 2},
+        {panels::kStatus, texts::get(T::StatusPanelCaption, Language::English), 1},
+        {panels::kSettings, texts::get(T::SettingsPanelCaption, Language::English), 2},
         {panels::kConnectTime, QString(), 0}};
     for (const auto& [key, text, stretch] : panels) {
         auto* l = new QLabel(text, sbrStatus);
@@ -291,8 +291,8 @@ bool frmTerminal::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmTerminal::labelControls(qint32 offset) {
-    auto t = [offset](T id) { return texts::get(id, offset); };
+void frmTerminal::labelControls(Language language) {
+    auto t = [language](T id) { return texts::get(id, language); };
     Send->setText(t(T::SendButton));
     Send->setToolTip(t(T::SendTip));
     Receive->setText(t(T::ReceiveButton));

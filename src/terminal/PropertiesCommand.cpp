@@ -11,7 +11,7 @@
 #include <QLabel>
 
 void frmTerminal::mnuProperties_Click() {
-    const qint32 language = m_s.state.LanguageOffset;
+    const Language language = m_s.state.LanguageOffset;
     const QString design = m_s.state.DesignName;
     {
         frmProperties dialog(m_s, *this, this);

@@ -53,7 +53,7 @@ frmTerminal::frmTerminal(Services services, QWidget* parent)
     buildToolBar();
     buildControls();
     buildStatusBar();
-    labelControls(TextTable::kEnglish);
+    labelControls(Language::English);
 
     tmrConnectClock.setObjectName(QStringLiteral("tmrConnectClock"));
     // Each tick is aimed just past the next whole second, so a late tick cannot cross

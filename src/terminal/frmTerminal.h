@@ -2,6 +2,7 @@
 
 #include "common/CaptionFit.h"
 #include "common/CommonDialog.h"
+#include "common/Language.h"
 #include "common/Services.h"
 #include "help/HelpWindow.h"
 #include "help/frmAbout.h"
@@ -181,7 +182,7 @@ class frmTerminal final : public QMainWindow,
     void buildToolBar();
     void buildControls();
     void buildStatusBar();
-    void labelControls(qint32 languageOffset);
+    void labelControls(Language language);
     void layoutControls();
     void armConnectClock();
     void onDeviceLost(const QString& description, bool reportedByTransfer);

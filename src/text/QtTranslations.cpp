@@ -9,13 +9,13 @@
 
 namespace texts {
 
-void useQtTranslations(qint32 languageOffset) {
+void useQtTranslations(Language language) {
     static QPointer<QTranslator> installed;
     if (installed) {
         QCoreApplication::removeTranslator(installed);
         delete installed;
     }
-    if (languageOffset != TextTable::kGerman || !QCoreApplication::instance())
+    if (language != Language::German || !QCoreApplication::instance())
         return;
     auto* translator = new QTranslator(QCoreApplication::instance());
     // Without Qt's catalogue installed the dialogs simply stay English.

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QtGlobal>
 
 namespace texts {
 
-// Qt's own words (file dialog, standard buttons) in the language of the offset, from
+// Qt's own words (file dialog, standard buttons) in the language, from
 // Qt's translation catalogues; English needs none.
-void useQtTranslations(qint32 languageOffset);
+void useQtTranslations(Language language);
 
 } // namespace texts

@@ -129,8 +129,6 @@ std::optional<QString> TextTable::entry(int number) {
     return *it;
 }
 
-QString TextTable::text(qint32 languageOffset, int n) {
-    if (!isLanguageOffset(languageOffset))
-        languageOffset = kEnglish;
-    return entry(languageOffset + n).value_or(QString());
+QString TextTable::text(Language language, int n) {
+    return entry(offsetOf(language) + n).value_or(QString());
 }

@@ -330,11 +330,11 @@ const QHash<T, Own>& ownTexts() {
 constexpr int kFirstOwn = int(T::StatusPanel);
 } // namespace
 
-QString get(T id, qint32 languageOffset) {
+QString get(T id, Language language) {
     if (int(id) < kFirstOwn)
-        return TextTable::text(languageOffset, int(id));
+        return TextTable::text(language, int(id));
     const Own& own = ownTexts()[id];
-    return languageOffset == TextTable::kGerman && !own.german.isEmpty() ? own.german : own.english;
+    return language == Language::German && !own.german.isEmpty() ? own.german : own.english;
 }
 
 QList<T> all() {
@@ -350,7 +350,8 @@ QList<T> all() {
 
 bool sameInBothLanguages(T id) {
     if (int(id) < kFirstOwn)
-        return TextTable::entry(int(id)) == TextTable::entry(int(id) + TextTable::kGerman);
+        return TextTable::entry(int(id)) ==
+               TextTable::entry(int(id) + TextTable::offsetOf(Language::German));
     return ownTexts()[id].german.isEmpty();
 }
 

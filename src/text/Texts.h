@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QList>
 #include <QString>
 
@@ -286,9 +287,8 @@ enum class T : int {
 
 namespace texts {
 
-// The text in the language of the offset (0 English, 100 German); any other offset
-// reads English.
-QString get(T id, qint32 languageOffset);
+// The text in the language.
+QString get(T id, Language language);
 
 // Every id, for tests that walk the whole table.
 QList<T> all();

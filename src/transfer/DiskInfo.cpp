@@ -77,8 +77,8 @@ std::optional<Disk> read(const QByteArray& image) {
     return disk;
 }
 
-QString describe(const Disk& disk, qint32 languageOffset) {
-    auto t = [languageOffset](T id) { return texts::get(id, languageOffset); };
+QString describe(const Disk& disk, Language language) {
+    auto t = [language](T id) { return texts::get(id, language); };
     QString line = t(T::DiskLine);
     if (disk.kind == Disk::Kind::Ndos)
         return line + t(T::DiskNdos);

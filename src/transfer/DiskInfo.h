@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -24,6 +25,6 @@ std::optional<Disk> read(const QByteArray& image);
 QString visibleName(const QByteArray& latin1);
 
 // One terminal line: "Disk: DOS3 (FFS, international), bootable, volume "Work"".
-QString describe(const Disk& disk, qint32 languageOffset);
+QString describe(const Disk& disk, Language language);
 
 } // namespace diskinfo

@@ -44,16 +44,15 @@ std::optional<qint64> RateMeter::secondsLeft(qint64 size) const {
 }
 
 QString transferProgressLine(qint64 done, qint64 size, double bytesPerSecond,
-                             std::optional<qint64> secondsLeft, qint32 languageOffset) {
+                             std::optional<qint64> secondsLeft, Language language) {
     // Grouped digits as the chosen language writes them, not as the desktop does.
-    const QLocale numbers(languageOffset == TextTable::kGerman ? QLocale::German
-                                                               : QLocale::English);
+    const QLocale numbers(language == Language::German ? QLocale::German : QLocale::English);
     auto kb = [&numbers](qint64 bytes) { return numbers.toString((bytes + 512) / 1024); };
-    const QString rate = texts::get(T::RateBytesPerSecond, languageOffset)
+    const QString rate = texts::get(T::RateBytesPerSecond, language)
                              .arg(numbers.toString(qint64(std::llround(bytesPerSecond))));
     const QString separator = QStringLiteral(" \u00b7 ");
     if (size <= 0)
-        return texts::get(T::RateDone, languageOffset).arg(kb(done)) + separator + rate;
+        return texts::get(T::RateDone, language).arg(kb(done)) + separator + rate;
     QString left = QStringLiteral("--:--");
     if (secondsLeft) {
         const qint64 s = *secondsLeft;
@@ -63,6 +62,6 @@ QString transferProgressLine(qint64 done, qint64 size, double bytesPerSecond,
                                .arg(s % 60, 2, 10, QLatin1Char('0'))
                          : QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
     }
-    return texts::get(T::RateDoneOf, languageOffset).arg(kb(done), kb(size)) + separator + rate +
-           separator + texts::get(T::RateLeft, languageOffset).arg(left);
+    return texts::get(T::RateDoneOf, language).arg(kb(done), kb(size)) + separator + rate +
+           separator + texts::get(T::RateLeft, language).arg(left);
 }

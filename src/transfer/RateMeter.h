@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -28,4 +29,4 @@ class RateMeter {
 // "412 KB of 880 KB · 1,918 B/s · 4:03 left" (a size of 0 or less: "until cancelled",
 // bytes and rate only), in the language of the offset.
 QString transferProgressLine(qint64 done, qint64 size, double bytesPerSecond,
-                             std::optional<qint64> secondsLeft, qint32 languageOffset);
+                             std::optional<qint64> secondsLeft, Language language);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Language.h"
 #include <QByteArray>
 #include <QString>
 
@@ -11,7 +12,7 @@ class Crc32;
 class ReceiveSink {
   public:
     // Failures are described in the language of the offset.
-    ReceiveSink(Crc32& crc, qint32 languageOffset) : m_crc(crc), m_language(languageOffset) {}
+    ReceiveSink(Crc32& crc, Language language) : m_crc(crc), m_language(language) {}
     ~ReceiveSink() { close(); }
     ReceiveSink(const ReceiveSink&) = delete;
     ReceiveSink& operator=(const ReceiveSink&) = delete;
@@ -41,7 +42,7 @@ class ReceiveSink {
     bool place();
 
     Crc32& m_crc;
-    qint32 m_language;
+    Language m_language;
     int m_fd = -1;
     QString m_path;
     QString m_partPath; // where the bytes go until the file takes its name

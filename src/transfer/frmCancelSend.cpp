@@ -57,7 +57,8 @@ frmCancelSend::frmCancelSend(ProgramState& state, QWidget* parent)
 }
 
 QString frmCancelSend::progressTitle(int percent) {
-    return texts::get(T::TransferStatus, 0) + QStringLiteral("  %1%").arg(percent, 4);
+    return texts::get(T::TransferStatus, Language::English) +
+           QStringLiteral("  %1%").arg(percent, 4);
 }
 
 void frmCancelSend::centreOnScreen() {

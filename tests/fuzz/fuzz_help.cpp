@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     crafted.add(QStringLiteral("index.hhk"), bytes);
     crafted.add(QStringLiteral("start.html"), bytes);
     for (const HelpContent* content : std::initializer_list<const HelpContent*>{&read, &crafted}) {
-        HelpWindow help(0);
+        HelpWindow help(Language::English);
         if (!help.load(*content, path))
             continue;
         help.openPage(QStringLiteral("start.html"));

@@ -5,7 +5,6 @@
 #include "settings/PortPaths.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
-#include "text/TextTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -34,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(comm.Handshaking() >= 0 && comm.Handshaking() <= 3);
     ProgramState state;
     storedsettings::readProgramOptions(store, state);
-    FUZZ_CHECK(TextTable::isLanguageOffset(state.LanguageOffset));
     portpaths::pathFor(store, comm.CommPort());
     return 0;
 }
