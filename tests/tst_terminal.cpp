@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 #include "serial/CommEvents.h"
 #include "settings/Designs.h"
+#include "terminal/LogFile.h"
 #include "terminal/TerminalView.h"
 
 #include <QAction>

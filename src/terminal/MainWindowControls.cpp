@@ -7,6 +7,8 @@
 #include "modem/LineDiagnostics.h"
 #include "resources/Icons.h"
 #include "serial/MSComm.h"
+#include "terminal/CallCommands.h"
+#include "terminal/LogCommands.h"
 #include "terminal/TerminalView.h"
 #include "terminal/frmTerminal.h"
 #include "text/Texts.h"
@@ -57,7 +59,7 @@ void frmTerminal::buildMenus() {
     mnuFile = menu("mnuFile");
     mnuOpenLog = item(mnuFile, "mnuOpenLog", [this] { mnuOpenLog_Click(); });
     mnuCloseLog = item(mnuFile, "mnuCloseLog", [this] { mnuCloseLog_Click(); });
-    mnuCloseLog->setEnabled(false);
+    m_logCommands = std::make_unique<LogCommands>(m_s, OpenLog, *mnuOpenLog, *mnuCloseLog);
     mnuFile->addSeparator();
     mnuSendFile = item(mnuFile, "mnuSendFile", [this] { m_transfers->SendWholeFile(); });
     mnuSendFile->setEnabled(false);
@@ -115,12 +117,9 @@ void frmTerminal::buildMenus() {
     mnuDTREnable->setCheckable(true);
 
     mnuCall = menu("mnuCall");
-    mnuDial = item(mnuCall, "mnuDial", onLine([this] {
-                       modem::dial(m_s.prompts, m_s.comm, m_s.state.LanguageOffset, *this);
-                   }));
-    mnuHangUp =
-        item(mnuCall, "mnuHangUp", onLine([this] { modem::hangUp(m_s.prompts, m_s.comm, *this); }));
-    mnuHangUp->setEnabled(false);
+    mnuDial = item(mnuCall, "mnuDial", onLine([this] { m_calls->dial(); }));
+    mnuHangUp = item(mnuCall, "mnuHangUp", onLine([this] { m_calls->hangUp(); }));
+    m_calls = std::make_unique<CallCommands>(m_s, *this, *mnuDial, *mnuHangUp);
 
     mnuHelp = menu("mnuHelp");
     mnuHelpContents =
@@ -253,22 +252,12 @@ void frmTerminal::buildStatusBar() {
     sbrStatus = statusBar();
     sbrStatus->setObjectName(QStringLiteral("sbrStatus"));
     sbrStatus->setSizeGripEnabled(true);
-    const std::tuple<QString, QString, int> panels[] = {
-        {panels::kStatus, texts::get(T::StatusPanelCaption, Language::English), 1},
-        {panels::kSettings, texts::get(T::SettingsPanelCaption, Language::English), 2},
-        {panels::kConnectTime, QString(), 0}};
-    for (const auto& [key, text, stretch] : panels) {
-        auto* l = new QLabel(text, sbrStatus);
-        l->setObjectName(key);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setMinimumWidth(key == panels::kSettings ? 220 : stretch ? 110 : 80);
-        sbrStatus->addPermanentWidget(l, stretch);
-    }
+    m_statusPanel =
+        std::make_unique<PortStatusPanel>(m_s, *sbrStatus, tmrConnectClock, tmrStatusReset);
 }
 
 QLabel* frmTerminal::panel(const QString& key) const {
-    return sbrStatus->findChild<QLabel*>(key, Qt::FindDirectChildrenOnly);
+    return m_statusPanel->panel(key);
 }
 
 QAction* frmTerminal::toolButton(const QString& key) const {
@@ -297,9 +286,7 @@ void frmTerminal::labelControls(Language language) {
     Send->setToolTip(t(T::SendTip));
     Receive->setText(t(T::ReceiveButton));
     Receive->setToolTip(t(T::ReceiveTip));
-    panel(panels::kSettings)->setToolTip(t(T::SettingsPanelTip));
-    panel(panels::kStatus)->setToolTip(t(T::StatusPanelTip));
-    panel(panels::kConnectTime)->setToolTip(t(T::ConnectTimeTip));
+    m_statusPanel->labelPanels();
     imgConnected->setToolTip(t(T::PortLampTip));
     imgNotConnected->setToolTip(t(T::PortLampTip));
     mnuFile->setTitle(t(T::MenuFile));

@@ -18,8 +18,7 @@ void frmTerminal::mnuProperties_Click() {
         dialog.exec();
     }
     if (m_s.comm.PortOpen())
-        panel(panels::kSettings)
-            ->setText(portparams::portDescription(m_s.state.LanguageOffset, m_s.comm));
+        m_statusPanel->refreshSettings();
     if (m_s.state.LanguageOffset != language) {
         ApplyLanguage();
         // Replacing the list entry must not change what the user has in the box.

@@ -5,6 +5,7 @@
 #include "serial/MSComm.h"
 #include "settings/Folders.h"
 #include "terminal/CommEventTable.h"
+#include "terminal/LogCommands.h"
 #include "terminal/TerminalView.h"
 #include "terminal/frmTerminal.h"
 #include "text/Texts.h"
@@ -40,37 +41,22 @@ void frmTerminal::handleCommEvent(int code) {
         AppendToTerminal(Text(T::DataLost));
     }
     const QString message = Text(info.message);
-    panel(panels::kStatus)->setText(Text(T::StatusPanel) + message);
+    m_statusPanel->showNote(message);
     if (info.kind == CommEventKind::Error)
         AppendToTerminal(message + QStringLiteral("\r\n"));
-    tmrStatusReset.start();
 }
 
 void frmTerminal::AppendToTerminal(const QString& text) {
     const TerminalModel::Appended appended = txtTerm->model().append(text);
     txtTerm->scheduleRender();
-    if (!m_log.isOpen())
+    if (!m_logCommands->isOpen())
         return;
     // The log holds what the terminal shows: a backspace that took the terminal's last
     // character is written too, so a reader of the log sees the same correction.
     QByteArray bytes = appended.text.toLatin1();
     if (appended.tookLast)
         bytes.prepend('\b');
-    bool written = m_log.write(bytes);
-    while (!written) {
-        const MsgResult answer = m_s.prompts.message({m_log.errorString(),
-                                                      {},
-                                                      MsgIcon::Critical,
-                                                      MsgButtons::RetryCancel,
-                                                      MsgResult::Retry});
-        if (answer != MsgResult::Retry) {
-            mnuCloseLog_Click();
-            return;
-        }
-        if (!m_log.isOpen())
-            return; // closed while the question was open
-        written = m_log.retry();
-    }
+    m_logCommands->write(bytes);
 }
 
 void frmTerminal::txtTerm_KeyPress(QChar code) {
@@ -82,8 +68,7 @@ void frmTerminal::txtTerm_KeyPress(QChar code) {
     // sent, and the status panel says why (a box for every key would be worse). During
     // a receive keys still go out: an Amiga program may be driven that way.
     if (m_s.state.SendBusy) {
-        panel(panels::kStatus)->setText(Text(T::StatusPanel) + Text(T::KeysNotDuringSend));
-        tmrStatusReset.start();
+        m_statusPanel->showNote(Text(T::KeysNotDuringSend));
         return;
     }
     // Each character goes out as its one Latin-1 byte; anything beyond Latin-1 has no
@@ -143,52 +128,13 @@ void frmTerminal::typeLocally(QChar code) {
 // ---- log file ----
 
 void frmTerminal::mnuOpenLog_Click() {
-    OpenLog.Flags = 0x80004;
-    OpenLog.CancelError = true;
-    OpenLog.DialogTitle = Text(T::LogDialogTitle);
-    OpenLog.Filter = QStringLiteral("Log Files (*.LOG)|*.log|All Files (*.*)|*.*");
-    QString path;
-    for (;;) {
-        OpenLog.FileName.clear();
-        OpenLog.InitDir = folders::last(m_s.store, folders::Kind::Log);
-        if (!OpenLog.ShowOpen())
-            return;
-        path = OpenLog.FileName;
-        folders::remember(m_s.store, folders::Kind::Log, path);
-        const QFileInfo info(path);
-        if (!info.exists())
-            break; // a new file (through a dangling link too, as open() creates it)
-        // Only a regular file is continued or replaced: a FIFO would hold the program,
-        // and deleting a device or a socket to put a file in its place is never wanted.
-        if (!info.isFile()) {
-            m_s.prompts.warning(Text(T::LogNotARegularFile).arg(path));
-            return;
-        }
-        const MsgResult answer = m_s.prompts.question(Text(T::ReplaceFile) + path + u'?',
-                                                      MsgButtons::YesNoCancel, {}, MsgResult::No);
-        if (answer == MsgResult::Cancel)
-            continue;
-        if (answer == MsgResult::Yes) {
-            // A link is replaced by a file of its own, as deleting it has always done.
-            QFile old(path);
-            if (!old.remove()) {
-                m_s.prompts.warning(Text(T::CannotDelete).arg(path, old.errorString()));
-                return;
-            }
-        }
-        break;
-    }
-    m_log.setLanguage(m_s.state.LanguageOffset);
-    if (!m_log.open(path)) {
-        m_s.prompts.warning(m_log.errorString());
-        return;
-    }
-    mnuOpenLog->setEnabled(false);
-    mnuCloseLog->setEnabled(true);
+    m_logCommands->open();
 }
 
 void frmTerminal::mnuCloseLog_Click() {
-    m_log.close();
-    mnuOpenLog->setEnabled(true);
-    mnuCloseLog->setEnabled(false);
+    m_logCommands->close();
+}
+
+bool frmTerminal::logOpen() const {
+    return m_logCommands->isOpen();
 }

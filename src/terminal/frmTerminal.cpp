@@ -12,7 +12,9 @@
 #include "settings/PortParams.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredSettings.h"
+#include "terminal/CallCommands.h"
 #include "terminal/DesktopNotice.h"
+#include "terminal/LogCommands.h"
 #include "terminal/TerminalView.h"
 #include "text/QtTranslations.h"
 #include "text/TextTable.h"
@@ -54,17 +56,6 @@ frmTerminal::frmTerminal(Services services, QWidget* parent)
     buildControls();
     buildStatusBar();
     labelControls(Language::English);
-
-    tmrConnectClock.setObjectName(QStringLiteral("tmrConnectClock"));
-    // Each tick is aimed just past the next whole second, so a late tick cannot cross
-    // two second boundaries and the clock shows every second once.
-    tmrConnectClock.setSingleShot(true);
-    tmrConnectClock.setTimerType(Qt::PreciseTimer);
-    tmrConnectClock.setInterval(1000);
-    connect(&tmrConnectClock, &QTimer::timeout, this, &frmTerminal::tmrConnectClock_Timer);
-    tmrStatusReset.setObjectName(QStringLiteral("tmrStatusReset"));
-    tmrStatusReset.setInterval(2000);
-    connect(&tmrStatusReset, &QTimer::timeout, this, &frmTerminal::tmrStatusReset_Timer);
 
     MSComm& comm = m_s.comm;
     connect(&comm, &MSComm::OnComm, this, &frmTerminal::MSComm1_OnComm);
@@ -221,12 +212,9 @@ void frmTerminal::setTransferControls(bool enabled) {
 }
 
 void frmTerminal::setLineCommands(bool enabled) {
-    if (!enabled)
-        m_hangUpBeforeSend = mnuHangUp->isEnabled();
-    for (QAction* a :
-         {mnuOpen, mnuDial, mnuInputLen, mnuRThreshold, mnuSThreshold, mnuParRep, mnuDTREnable})
+    for (QAction* a : {mnuOpen, mnuInputLen, mnuRThreshold, mnuSThreshold, mnuParRep, mnuDTREnable})
         a->setEnabled(enabled);
-    setHangUpEnabled(enabled && m_hangUpBeforeSend && m_s.comm.PortOpen());
+    m_calls->setLineCommands(enabled);
 }
 
 bool frmTerminal::refusedDuringSend() {
@@ -265,44 +253,28 @@ QString frmTerminal::lastTrackText() const {
 }
 
 void frmTerminal::setHangUpEnabled(bool enabled) {
-    mnuHangUp->setEnabled(enabled);
+    m_calls->setHangUpEnabled(enabled);
 }
 
 void frmTerminal::waitUntilSent(int maxMs) {
-    MSComm& comm = m_s.comm;
-    QElapsedTimer waited;
-    waited.start();
-    waitUntil(m_s.state.wake, [&] {
-        return !comm.PortOpen() || comm.OutBufferCount() == 0 || waited.hasExpired(maxMs);
-    });
+    m_calls->waitUntilSent(maxMs);
 }
 
 void frmTerminal::showHungUp() {
     mnuSendFile->setEnabled(false);
-    setHangUpEnabled(false);
-    mnuDial->setEnabled(true);
-    panel(panels::kSettings)->setText(Text(T::SettingsPanel));
+    m_calls->showPort(false);
     mnuOpen->setChecked(false);
     imgNotConnected->raise();
-    StopConnectTimer();
+    m_statusPanel->showPort(false);
     panel(panels::kStatus)->setText(Text(T::StatusPanel));
 }
 
 void frmTerminal::showPortState() {
     const bool open = m_s.comm.PortOpen();
     showTransferControls(open);
-    mnuDial->setEnabled(true);
-    mnuHangUp->setEnabled(open);
-    if (m_s.comm.PortOpen()) {
-        imgConnected->raise();
-        panel(panels::kSettings)
-            ->setText(portparams::portDescription(m_s.state.LanguageOffset, m_s.comm));
-        StartConnectTimer();
-    } else {
-        imgNotConnected->raise();
-        panel(panels::kSettings)->setText(Text(T::SettingsPanel));
-        StopConnectTimer();
-    }
+    m_calls->showPort(open);
+    (open ? imgConnected : imgNotConnected)->raise();
+    m_statusPanel->showPort(open);
 }
 
 void frmTerminal::onDeviceLost(const QString& description, bool reportedByTransfer) {
@@ -312,32 +284,19 @@ void frmTerminal::onDeviceLost(const QString& description, bool reportedByTransf
 }
 
 void frmTerminal::StartConnectTimer() {
-    const QDateTime now = m_s.clock.now();
-    m_connectStart = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch());
-    armConnectClock();
-}
-
-void frmTerminal::armConnectClock() {
-    constexpr int kPastTheSecondMs = 5;
-    const int intoSecond = int(m_s.clock.now().toMSecsSinceEpoch() % 1000);
-    tmrConnectClock.start(1000 - intoSecond + kPastTheSecondMs);
+    m_statusPanel->startConnectClock();
 }
 
 void frmTerminal::StopConnectTimer() {
-    tmrConnectClock.stop();
-    panel(panels::kConnectTime)->setText(QString());
+    m_statusPanel->stopConnectClock();
 }
 
 void frmTerminal::tmrConnectClock_Timer() {
-    const qint64 elapsed = m_s.clock.now().toSecsSinceEpoch() - m_connectStart.toSecsSinceEpoch();
-    panel(panels::kConnectTime)->setText(formatElapsed(elapsed) + u' ');
-    if (m_s.comm.PortOpen())
-        armConnectClock();
+    m_statusPanel->connectClockTick();
 }
 
 void frmTerminal::tmrStatusReset_Timer() {
-    panel(panels::kStatus)->setText(Text(T::StatusPanel));
-    tmrStatusReset.stop();
+    m_statusPanel->statusResetTick();
 }
 
 // ---- layout ----
@@ -412,8 +371,8 @@ bool frmTerminal::closeDown(bool askQuestions) {
         m_transfers->takeWhatThePortHolds();
         comm.setPortOpen(false);
     }
-    if (m_log.isOpen())
-        mnuCloseLog_Click();
+    if (m_logCommands->isOpen())
+        m_logCommands->close();
     End();
     return true;
 }

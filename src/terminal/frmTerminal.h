@@ -8,7 +8,7 @@
 #include "help/frmAbout.h"
 #include "modem/Dialling.h"
 #include "settings/PortIndicators.h"
-#include "terminal/LogFile.h"
+#include "terminal/PortStatusPanel.h"
 #include "transfer/TransferHost.h"
 
 #include <QDateTime>
@@ -31,15 +31,10 @@ class QPushButton;
 class QStatusBar;
 class QToolBar;
 class TerminalView;
+class CallCommands;
+class LogCommands;
 class frmCancelSend;
 class Transfers;
-
-// Keys of the status-bar panels.
-namespace panels {
-inline const QString kStatus = QStringLiteral("Status");
-inline const QString kSettings = QStringLiteral("Settings");
-inline const QString kConnectTime = QStringLiteral("ConnectTime");
-} // namespace panels
 
 // The main window: every command is one of its menu items, toolbar buttons or
 // buttons. Controls carry the names the rest of the program and the tests use.
@@ -120,7 +115,7 @@ class frmTerminal final : public QMainWindow,
     // The terminal's colours as set by ApplyDesign (32-bit colour values).
     quint32 termForeColor() const { return m_foreColor; }
     quint32 termBackColor() const { return m_backColor; }
-    bool logOpen() const { return m_log.isOpen(); }
+    bool logOpen() const;
     frmCancelSend* statusWindow() const { return m_statusWindow.get(); }
     Transfers& transfers() { return *m_transfers; }
 
@@ -184,7 +179,6 @@ class frmTerminal final : public QMainWindow,
     void buildStatusBar();
     void labelControls(Language language);
     void layoutControls();
-    void armConnectClock();
     void onDeviceLost(const QString& description, bool reportedByTransfer);
     void typeLocally(QChar code);
     void echoLocally(QChar code);
@@ -193,15 +187,12 @@ class frmTerminal final : public QMainWindow,
 
     Services m_s;
     QString m_helpFileName = QStringLiteral("ferrydisk.chm");
-    QDateTime m_connectStart;
-    LogFile m_log;
     quint32 m_foreColor;
     quint32 m_backColor;
     // The send and receive controls as designed, widened for long captions.
     captionfit::DesignedLayout m_transferStrip;
     bool m_inClosingProcedure = false;
     bool m_transferControlsOff = false;
-    bool m_hangUpBeforeSend = false;
     QHash<QString, QAction*> m_toolButtons;
     QPointer<QWidget> m_focusBeforeTransfer;
     bool m_ended = false;
@@ -209,4 +200,7 @@ class frmTerminal final : public QMainWindow,
     QPointer<HelpWindow> m_help;
     QPointer<frmAbout> m_about;
     std::unique_ptr<Transfers> m_transfers;
+    std::unique_ptr<PortStatusPanel> m_statusPanel;
+    std::unique_ptr<LogCommands> m_logCommands;
+    std::unique_ptr<CallCommands> m_calls;
 };
