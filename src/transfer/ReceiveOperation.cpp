@@ -92,9 +92,6 @@ Transfers::Choice Transfers::chooseReceiveTarget(QString& path, QString& title) 
 }
 
 bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition) {
-    MSComm& comm = m_s.comm;
-    ProgramState& state = m_s.state;
-
     QString path;
     QString title;
     switch (chooseReceiveTarget(path, title)) {
@@ -116,42 +113,57 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
         // Nothing was received: the message is the whole report.
         m_s.prompts.warning(sink.errorString());
         setTransferControls(true);
-        return !state.Ending;
+        return !m_s.state.Ending;
     }
+    Receiving r{sink, path, size, untilCancelled, 512, {}, {}};
+    armReceive(r, title);
+    receiveLoop(r, cyclePosition);
+    if (!closeReceive(r))
+        return false;
+    reportReceive(r);
+    return finishReceive();
+}
+
+void Transfers::armReceive(Receiving& r, const QString& title) {
+    MSComm& comm = m_s.comm;
+    ProgramState& state = m_s.state;
     state.TransferCancel = false;
     m_status.begin(Text(T::Waiting), Text(T::ReceiveDialogTitle) + QStringLiteral(" - ") + title,
-                   untilCancelled ? Text(T::UntilCancelled) : sendSizeLabel(size));
+                   r.untilCancelled ? Text(T::UntilCancelled) : sendSizeLabel(r.size));
     state.ReceiveBusy = true;
     state.DataLost = false;
     comm.setInputMode(1);
     comm.setInputLen(0);
     comm.setNullDiscard(false);
-    qint64 chunkLength = 512;
-    if (!untilCancelled && size < 768) {
-        chunkLength = size;
-        comm.setInputLen(int(size));
+    if (!r.untilCancelled && r.size < 768) {
+        r.chunkLength = r.size;
+        comm.setInputLen(int(r.size));
     }
-    m_window.AppendToTerminal(header(T::ReceivingHeader, path));
-
+    m_window.AppendToTerminal(header(T::ReceivingHeader, r.path));
     // Exit or a signal may end the program while this receive waits: what the port
     // holds by then still goes into the file.
-    m_activeReceive = {&sink, size, untilCancelled};
+    m_activeReceive = {&r.sink, r.size, r.untilCancelled};
     m_progressShown.invalidate();
-    startRate(untilCancelled ? 0 : size);
-    QDateTime start;
-    QString failure;
+    startRate(r.untilCancelled ? 0 : r.size);
+}
+
+void Transfers::receiveLoop(Receiving& r, int& cyclePosition) {
+    MSComm& comm = m_s.comm;
+    ProgramState& state = m_s.state;
+    ReceiveSink& sink = r.sink;
     QElapsedTimer streaming;
     m_eventsRun.start();
-    while (!state.TransferCancel && (untilCancelled || sink.taken() != size)) {
+    while (!state.TransferCancel && (r.untilCancelled || sink.taken() != r.size)) {
         auto enoughWaiting = [&] {
-            return state.TransferCancel || !comm.PortOpen() || comm.InBufferCount() >= chunkLength;
+            return state.TransferCancel || !comm.PortOpen() ||
+                   comm.InBufferCount() >= r.chunkLength;
         };
         if (!enoughWaiting()) {
             // Written before waiting: at line speed each block reaches the disk at once,
             // in a flood the blocks gather into large writes.
             if (!sink.flush()) {
-                failure = sink.errorString();
-                break;
+                r.failure = sink.errorString();
+                return;
             }
             // While bytes stream in, the next ones are waited for on the port itself,
             // with the window's events let run every few milliseconds; a pause falls back
@@ -166,69 +178,83 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
             waitUntil(state.wake, enoughWaiting);
         }
         if (state.Ending)
-            break;
-        if (!start.isValid())
-            start = m_s.clock.now();
+            return;
+        if (!r.start.isValid())
+            r.start = m_s.clock.now();
         if (!comm.PortOpen()) {
-            failure = portFailure();
-            break;
+            r.failure = portFailure();
+            return;
         }
-        const qint64 missing = untilCancelled ? comm.InBufferSize() : size - sink.taken();
+        const qint64 missing = r.untilCancelled ? comm.InBufferSize() : r.size - sink.taken();
         const qint64 readLength =
             comm.InputLen() > 0 ? qMin<qint64>(comm.InputLen(), missing) : missing;
         streaming.start();
         if (!sink.append(comm.Input(readLength))) {
-            failure = sink.errorString();
-            break;
+            r.failure = sink.errorString();
+            return;
         }
         const qint64 received = sink.taken();
-        if (!untilCancelled && size - received < chunkLength) {
-            chunkLength = size - received;
-            comm.setInputLen(int(chunkLength));
+        if (!r.untilCancelled && r.size - received < r.chunkLength) {
+            r.chunkLength = r.size - received;
+            comm.setInputLen(int(r.chunkLength));
         }
-        if (untilCancelled) {
-            cyclePosition += 2;
-            if (cyclePosition >= 100)
-                cyclePosition = 0;
-            if (progressDue(false)) {
-                m_status.setWindowTitle(Text(T::TransferStatus));
-                m_status.setProgress(cyclePosition);
-                showRate(received);
-            }
-        } else if (progressDue(received == size)) {
-            const int p = percent(double(received), double(size));
-            m_status.setWindowTitle(frmCancelSend::progressTitle(p));
-            m_status.setProgress(p);
+        showReceiveProgress(r, received, cyclePosition);
+    }
+}
+
+void Transfers::showReceiveProgress(const Receiving& r, qint64 received, int& cyclePosition) {
+    if (r.untilCancelled) {
+        // No end to measure against: the bar cycles.
+        cyclePosition += 2;
+        if (cyclePosition >= 100)
+            cyclePosition = 0;
+        if (progressDue(false)) {
+            m_status.setWindowTitle(Text(T::TransferStatus));
+            m_status.setProgress(cyclePosition);
             showRate(received);
         }
+    } else if (progressDue(received == r.size)) {
+        const int p = percent(double(received), double(r.size));
+        m_status.setWindowTitle(frmCancelSend::progressTitle(p));
+        m_status.setProgress(p);
+        showRate(received);
     }
+}
+
+bool Transfers::closeReceive(Receiving& r) {
     m_activeReceive = {};
     stopRate();
-    if (!sink.close() && failure.isEmpty())
-        failure = sink.errorString();
-    if (state.Ending)
+    if (!r.sink.close() && r.failure.isEmpty())
+        r.failure = r.sink.errorString();
+    if (m_s.state.Ending)
         return false;
-    if (!start.isValid())
-        start = m_s.clock.now();
-    if (!failure.isEmpty()) {
-        m_s.prompts.warning(failure);
-        state.TransferCancel = true;
+    if (!r.start.isValid())
+        r.start = m_s.clock.now();
+    if (!r.failure.isEmpty()) {
+        m_s.prompts.warning(r.failure);
+        m_s.state.TransferCancel = true;
     }
+    return true;
+}
 
-    // The report.
-    const qint64 length = sink.written();
-    const bool complete = failure.isEmpty() && !untilCancelled && length == size;
+bool Transfers::reportReceive(const Receiving& r) {
+    const qint64 length = r.sink.written();
+    const bool complete = r.failure.isEmpty() && !r.untilCancelled && length == r.size;
     const QString first =
         complete ? QStringLiteral("100% ") + Text(T::Received) + QStringLiteral("! (") +
                        QString::number(length) + QStringLiteral(" Bytes)")
                  : Text(T::TransferCancelled) + QStringLiteral(" (") + QString::number(length) +
                        QStringLiteral(" Bytes ") + Text(T::Received) + u')';
-    m_window.AppendToTerminal(report(first, path, start));
-    m_window.transferEnded(start.secsTo(m_s.clock.now()), first);
+    m_window.AppendToTerminal(report(first, r.path, r.start));
+    m_window.transferEnded(r.start.secsTo(m_s.clock.now()), first);
     if (complete)
-        describeDisk(path);
+        describeDisk(r.path);
+    return complete;
+}
 
-    // End of the transfer.
+bool Transfers::finishReceive() {
+    MSComm& comm = m_s.comm;
+    ProgramState& state = m_s.state;
     setTransferControls(true);
     state.TransferCancel = true;
     m_status.hide();

@@ -68,6 +68,28 @@ class Transfers {
     Choice chooseReceiveTarget(QString& path, QString& title);
     // One receive of `size` bytes (or until cancelled); false when the program ends.
     bool receiveOne(qint64 size, bool untilCancelled, int& cyclePosition);
+    struct Receiving {
+        ReceiveSink& sink;
+        QString path;
+        qint64 size = 0;
+        bool untilCancelled = false;
+        // Bytes waited for before they are taken; a short file is taken whole.
+        qint64 chunkLength = 512;
+        QDateTime start; // the first byte, or the end when none came
+        QString failure;
+    };
+    // The status window, the port's receive mode and the terminal's header.
+    void armReceive(Receiving& r, const QString& title);
+    // Takes bytes into the file until the size, a cancel, a failure or the program's end.
+    void receiveLoop(Receiving& r, int& cyclePosition);
+    void showReceiveProgress(const Receiving& r, qint64 received, int& cyclePosition);
+    // The file closed and a failure shown; false when the program is ending.
+    bool closeReceive(Receiving& r);
+    // The terminal's report and the disk line; true when the whole size arrived.
+    bool reportReceive(const Receiving& r);
+    // The window back, the line's leftovers reported; false when no other receive can
+    // follow (the program ends or the port is gone).
+    bool finishReceive();
     QString header(T verbText, const QString& path) const;
     QString Text(T id) const;
     // What the port said when it went away during a transfer.
