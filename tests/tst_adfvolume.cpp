@@ -181,7 +181,6 @@ class TestAdfVolume : public QObject {
         }
         // A Latin-1 file name is no name Qt can remove by: the bytes go as they are.
         QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), out});
-                          {QStringLiteral("-R"), QStringLiteral("u+rwx"), out});
     }
 
     void damageIsFoundWhereItIs_data() {
