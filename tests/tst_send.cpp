@@ -77,8 +77,9 @@ class TestSend : public QObject {
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().SendWholeFile();
         QVERIFY(peer.finish());
-        QVERIFY2(f.terminal().endsWith(
-                     QStringLiteral("\r\n\r\nDisk: DOS0 (OFS), bootable, volume \"Empty\"\r\n")),
+        QVERIFY2(f.terminal().endsWith(QStringLiteral(
+                     "\r\n\r\nDisk: DOS0 (OFS), bootable, volume \"Empty\", 0 files in "
+                     "0 folders, 2 of 1758 blocks used, no damage found\r\n")),
                  qPrintable(f.terminal().right(120)));
     }
 

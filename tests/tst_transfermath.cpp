@@ -1,4 +1,5 @@
 #include "AdfImage.h"
+#include "AdfWriter.h"
 #include "Peer.h"
 #include "transfer/Crc32.h"
 #include "transfer/DiskInfo.h"
@@ -257,20 +258,27 @@ class TestTransferMath : public QObject {
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("german");
         const qint64 dd = diskinfo::kDoubleDensity;
+        const QString emptyEn =
+            QStringLiteral(", 0 files in 0 folders, 2 of 1758 blocks used, no damage found");
+        const QString emptyDe = QString::fromUtf8(
+            ", 0 Dateien in 0 Verzeichnissen, 2 von 1758 Blöcken belegt, keine Schäden gefunden");
         QTest::newRow("valid OFS")
             << adfImage(dd, "DOS\0", true, "Empty", true)
-            << "Disk: DOS0 (OFS), bootable, volume \"Empty\""
-            << QString::fromUtf8("Diskette: DOS0 (OFS), bootfähig, Name \"Empty\"");
+            << "Disk: DOS0 (OFS), bootable, volume \"Empty\"" + emptyEn
+            << QString::fromUtf8("Diskette: DOS0 (OFS), bootfähig, Name \"Empty\"") + emptyDe;
         QTest::newRow("FFS international")
             << adfImage(dd, "DOS\3", true, "Work", true)
-            << "Disk: DOS3 (FFS, international), bootable, volume \"Work\""
-            << QString::fromUtf8("Diskette: DOS3 (FFS, international), bootfähig, Name \"Work\"");
+            << "Disk: DOS3 (FFS, international), bootable, volume \"Work\"" + emptyEn
+            << QString::fromUtf8("Diskette: DOS3 (FFS, international), bootfähig, Name \"Work\"") +
+                   emptyDe;
         QTest::newRow("bad boot checksum")
             << adfImage(dd, "DOS\1", false, "Games", true)
-            << "Disk: DOS1 (FFS), not bootable (boot block checksum wrong), volume \"Games\""
+            << "Disk: DOS1 (FFS), not bootable (boot block checksum wrong), volume \"Games\"" +
+                   emptyEn
             << QString::fromUtf8(
                    "Diskette: DOS1 (FFS), nicht bootfähig (Bootblock-Prüfsumme falsch), Name "
-                   "\"Games\"");
+                   "\"Games\"") +
+                   emptyDe;
         QTest::newRow("bad root checksum")
             << adfImage(dd, "DOS\5", true, "Broken", false)
             << "Disk: DOS5 (FFS, international, directory cache), bootable, no valid root block"
@@ -281,18 +289,56 @@ class TestTransferMath : public QObject {
                               << "Diskette: NDOS (keine DOS-Diskette)";
         QTest::newRow("all zeros") << QByteArray(dd, '\0') << "Disk: not a DOS disk"
                                    << "Diskette: keine DOS-Diskette";
-        QTest::newRow("HD image")
-            << adfImage(diskinfo::kHighDensity, "DOS\7", true, QString(40, u'n'), true)
-            << "Disk: DOS7 (FFS, long names), bootable, volume \"" + QString(30, u'n') + "\""
-            << QString::fromUtf8("Diskette: DOS7 (FFS, lange Namen), bootfähig, Name \"") +
-                   QString(30, u'n') + "\"";
-        // A name cannot forge a terminal line: its controls show as symbols.
+        QTest::newRow("HD image") << adfImage(diskinfo::kHighDensity, "DOS\7", true,
+                                              QString(40, u'n'), true)
+                                  << "Disk: DOS7 (FFS, long names), bootable, volume \"" +
+                                         QString(30, u'n') + "\" (name damaged)"
+                                  << QString::fromUtf8(
+                                         "Diskette: DOS7 (FFS, lange Namen), bootfähig, Name \"") +
+                                         QString(30, u'n') + QString::fromUtf8("\" (beschädigt)");
+        // A name cannot forge a terminal line: its controls show as symbols (and the ':'
+        // no Amiga name may hold marks it damaged).
         QTest::newRow("controls in the name")
             << adfImage(dd, "DOS\0", true, QStringLiteral("X\r\nCRC32: DEADBEEF\b\x7f\x85"), true)
             << QString::fromUtf8("Disk: DOS0 (OFS), bootable, volume \"X\u240d\u240aCRC32: "
-                                 "DEADBEEF\u2408\u2421\ufffd\"")
+                                 "DEADBEEF\u2408\u2421\ufffd\", 0 files in 0 folders, 2 of "
+                                 "1758 blocks used, damaged: 1 damaged name (block 880)")
             << QString::fromUtf8("Diskette: DOS0 (OFS), bootfähig, Name \"X\u240d\u240aCRC32: "
-                                 "DEADBEEF\u2408\u2421\ufffd\"");
+                                 "DEADBEEF\u2408\u2421\ufffd\", 0 Dateien in 0 Verzeichnissen, "
+                                 "2 von 1758 Blöcken belegt, beschädigt: 1 beschädigter Name "
+                                 "(Block 880)");
+        // A data disk has no boot code: not bootable, and nothing wrong with that.
+        AdfWriter data({dd, 0, "Data", false});
+        const int folder = data.addFolder(data.root(), "Docs");
+        data.addFile(folder, "readme", QByteArray(1000, 'r'));
+        QTest::newRow("data disk")
+            << data.image()
+            << "Disk: DOS0 (OFS), not bootable, volume \"Data\", 1 file in 1 folder, 7 of 1758 "
+               "blocks used, no damage found"
+            << QString::fromUtf8(
+                   "Diskette: DOS0 (OFS), nicht bootfähig, Name \"Data\", 1 Datei in "
+                   "1 Verzeichnis, 7 von 1758 Blöcken belegt, keine Schäden gefunden");
+        AdfWriter broken({dd, 0, "Broken", true});
+        const int file = broken.addFile(broken.root(), "f", QByteArray(2000, 'f'));
+        QByteArray damaged = broken.image();
+        QStringList blocks;
+        for (int i = 0; i < 3; ++i) {
+            const int b = broken.dataBlocks(file)[i];
+            damaged[qsizetype(b) * 512 + 200] ^= 1;
+            blocks << QString::number(b);
+        }
+        QTest::newRow("damaged")
+            << damaged
+            << "Disk: DOS0 (OFS), bootable, volume \"Broken\", 1 file in 0 folders, 8 of 1758 "
+               "blocks used, damaged: 3 blocks fail their checksum (" +
+                   blocks.join(", ") + ")"
+            << QString::fromUtf8("Diskette: DOS0 (OFS), bootfähig, Name \"Broken\", 1 Datei in 0 "
+                                 "Verzeichnissen, 8 von 1758 Blöcken belegt, beschädigt: 3 Blöcke "
+                                 "mit falscher Prüfsumme (") +
+                   blocks.join(", ") + ")";
+        QTest::newRow("unknown variant")
+            << adfImage(dd, "DOS\x08", true, "Future", true) << "Disk: DOS8 (unknown variant)"
+            << "Diskette: DOS8 (unbekannte Variante)";
         QTest::newRow("truncated") << adfImage(dd, "DOS\0", true, "Empty", true).left(dd - 1) << ""
                                    << "";
     }

@@ -24,7 +24,22 @@ bool bootChecksumOk(const QByteArray& image) {
     return sum == 0xFFFFFFFFu;
 }
 
-std::optional<QString> volumeName(const QByteArray& image, qsizetype rootBlock) {
+// True when the boot code (everything after the checksum and root pointer) is all zero:
+// an ordinary data disk, not a broken one.
+bool bootCodeEmpty(const QByteArray& image) {
+    for (qsizetype i = 12; i < 2 * kBlock; ++i) {
+        if (image[i] != 0)
+            return false;
+    }
+    return true;
+}
+
+struct RootName {
+    QString name;
+    bool damaged = false;
+};
+
+std::optional<RootName> volumeName(const QByteArray& image, qsizetype rootBlock) {
     const qsizetype root = rootBlock * kBlock;
     constexpr quint32 kHeader = 2; // T_HEADER
     constexpr quint32 kRoot = 1;   // ST_ROOT
@@ -36,8 +51,44 @@ std::optional<QString> volumeName(const QByteArray& image, qsizetype rootBlock) 
     if (sum != 0)
         return std::nullopt;
     const qsizetype nameAt = root + kBlock - 80;
-    const int length = qMin(30, int(static_cast<unsigned char>(image[nameAt])));
-    return visibleName(QByteArray(image.constData() + nameAt + 1, length));
+    const int stated = static_cast<unsigned char>(image[nameAt]);
+    const int length = qMin(30, stated);
+    return RootName{visibleName(QByteArray(image.constData() + nameAt + 1, length)), stated > 30};
+}
+
+struct Damage {
+    T one;
+    T many;
+};
+Damage damageTexts(adf::Problem p) {
+    using adf::Problem;
+    switch (p) {
+    case Problem::BadChecksum:
+        return {T::DamageChecksumOne, T::DamageChecksumMany};
+    case Problem::WrongType:
+        return {T::DamageTypeOne, T::DamageTypeMany};
+    case Problem::OutOfRange:
+        return {T::DamageRangeOne, T::DamageRangeMany};
+    case Problem::Loop:
+        return {T::DamageLoopOne, T::DamageLoopMany};
+    case Problem::BrokenChain:
+        return {T::DamageChainOne, T::DamageChainMany};
+    case Problem::WrongSize:
+        return {T::DamageSizeOne, T::DamageSizeMany};
+    case Problem::SharedBlock:
+        return {T::DamageSharedOne, T::DamageSharedMany};
+    case Problem::BadName:
+        return {T::DamageNameOne, T::DamageNameMany};
+    case Problem::UsedButFree:
+        return {T::DamageUsedFreeOne, T::DamageUsedFreeMany};
+    case Problem::FreeButUnused:
+        return {T::DamageUnusedOne, T::DamageUnusedMany};
+    case Problem::BadBitmap:
+        return {T::DamageBitmapOne, T::DamageBitmapMany};
+    case Problem::TooDeep:
+        return {T::DamageDepthOne, T::DamageDepthMany};
+    }
+    return {T::DamageChainOne, T::DamageChainMany};
 }
 } // namespace
 
@@ -68,13 +119,42 @@ std::optional<Disk> read(const QByteArray& image) {
         disk.kind = Disk::Kind::Ndos;
         return disk;
     }
-    if (!image.startsWith("DOS") || static_cast<unsigned char>(image[3]) > 7)
+    if (!image.startsWith("DOS"))
         return disk;
     disk.kind = Disk::Kind::Dos;
-    disk.dosType = image[3];
-    disk.bootChecksumOk = bootChecksumOk(image);
-    disk.volume = volumeName(image, image.size() == kDoubleDensity ? 880 : 1760);
+    disk.dosType = static_cast<unsigned char>(image[3]);
+    disk.boot = bootCodeEmpty(image)    ? Disk::Boot::NoCode
+                : bootChecksumOk(image) ? Disk::Boot::Bootable
+                                        : Disk::Boot::ChecksumWrong;
+    if (disk.dosType > 7)
+        return disk; // a variant nobody knows: its root is not read as if it were known
+    if (const auto root = volumeName(image, image.size() == kDoubleDensity ? 880 : 1760)) {
+        disk.volume = root->name;
+        disk.volumeNameDamaged = root->damaged;
+    }
+    disk.filesystem = adf::read(image);
     return disk;
+}
+
+QString describeFindings(const QList<adf::Finding>& findings, Language language) {
+    constexpr int kBlocksShown = 8;
+    QStringList parts;
+    for (qsizetype i = 0; i < findings.size();) {
+        const adf::Problem problem = findings[i].problem;
+        QStringList blocks;
+        qsizetype n = 0;
+        for (; i < findings.size() && findings[i].problem == problem; ++i, ++n) {
+            if (n < kBlocksShown)
+                blocks << QString::number(findings[i].block);
+        }
+        if (n > kBlocksShown)
+            blocks << QStringLiteral("…");
+        const Damage d = damageTexts(problem);
+        const QString list = blocks.join(QStringLiteral(", "));
+        parts << (n == 1 ? texts::get(d.one, language).arg(list)
+                         : texts::get(d.many, language).arg(n).arg(list));
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 QString describe(const Disk& disk, Language language) {
@@ -84,13 +164,28 @@ QString describe(const Disk& disk, Language language) {
         return line + t(T::DiskNdos);
     if (disk.kind == Disk::Kind::NotDos)
         return line + t(T::DiskNotDos);
+    if (disk.dosType > 7)
+        return line + t(T::DiskUnknownVariant).arg(disk.dosType);
     static const T kinds[] = {T::DiskOfs,   T::DiskFfs,   T::DiskOfsIntl, T::DiskFfsIntl,
                               T::DiskOfsDc, T::DiskFfsDc, T::DiskOfsLong, T::DiskFfsLong};
     line += QStringLiteral("DOS%1 (%2), ").arg(disk.dosType).arg(t(kinds[disk.dosType]));
-    line += t(disk.bootChecksumOk ? T::DiskBootable : T::DiskNotBootable);
+    line += t(disk.boot == Disk::Boot::Bootable        ? T::DiskBootable
+              : disk.boot == Disk::Boot::ChecksumWrong ? T::DiskNotBootable
+                                                       : T::DiskNoBootCode);
     line += QStringLiteral(", ");
-    line += disk.volume ? t(T::DiskVolume).arg(*disk.volume) : t(T::DiskNoRoot);
-    return line;
+    if (!disk.volume)
+        return line + t(T::DiskNoRoot);
+    line += t(disk.volumeNameDamaged ? T::DiskVolumeDamaged : T::DiskVolume).arg(*disk.volume);
+    if (!disk.filesystem)
+        return line;
+    const adf::Volume& v = *disk.filesystem;
+    line += QStringLiteral(", ") +
+            (v.files == 1 ? t(T::DiskFilesOne) : t(T::DiskFilesMany).arg(v.files)) + u' ' +
+            (v.folders == 1 ? t(T::DiskFoldersOne) : t(T::DiskFoldersMany).arg(v.folders)) +
+            QStringLiteral(", ") + t(T::DiskBlocksUsed).arg(v.blocksUsed).arg(v.blocksTotal) +
+            QStringLiteral(", ");
+    return line + (v.damaged() ? t(T::DiskDamaged).arg(describeFindings(v.findings, language))
+                               : t(T::DiskNoDamage));
 }
 
 } // namespace diskinfo

@@ -1,21 +1,26 @@
 #pragma once
 
 #include "common/Language.h"
+#include "disk/AdfVolume.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
-// What an Amiga disk image holds, read from its boot block and root block.
+// What an Amiga disk image holds: its boot block, its root block and, where the
+// filesystem can be read, the check of the whole disk.
 namespace diskinfo {
 
-constexpr qint64 kDoubleDensity = 901120;
-constexpr qint64 kHighDensity = 1802240;
+constexpr qint64 kDoubleDensity = adf::kDoubleDensity;
+constexpr qint64 kHighDensity = adf::kHighDensity;
 
 struct Disk {
     enum class Kind { Dos, Ndos, NotDos } kind = Kind::NotDos;
-    int dosType = 0;               // 0-7 of DOS0 ... DOS7
-    bool bootChecksumOk = false;   // the boot block's checksum is right: bootable
+    int dosType = 0; // the flag byte after "DOS": 0-7 known, above unknown
+    enum class Boot { Bootable, ChecksumWrong, NoCode } boot = Boot::NoCode;
     std::optional<QString> volume; // when the root block's type and checksum are right
+    bool volumeNameDamaged = false;
+    std::optional<adf::Volume> filesystem; // OFS and FFS of DOS0-DOS5
 };
 
 // Only whole DD and HD images are read; anything else has no answer.
@@ -24,7 +29,11 @@ std::optional<Disk> read(const QByteArray& image);
 // A Latin-1 name from a disk, with its control characters as visible symbols.
 QString visibleName(const QByteArray& latin1);
 
-// One terminal line: "Disk: DOS3 (FFS, international), bootable, volume "Work"".
+// One terminal line: "Disk: DOS3 (FFS, international), bootable, volume "Work", 12 files
+// in 2 folders, 402 of 1758 blocks used, no damage found".
 QString describe(const Disk& disk, Language language);
+
+// The check's findings in words: "3 blocks fail their checksum (812, 813, 1440); …".
+QString describeFindings(const QList<adf::Finding>& findings, Language language);
 
 } // namespace diskinfo

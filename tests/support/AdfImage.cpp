@@ -1,40 +1,53 @@
 #include "AdfImage.h"
 
+#include "AdfWriter.h"
+
 namespace {
-void putLong(QByteArray& image, qsizetype at, quint32 v) {
-    for (int i = 0; i < 4; ++i)
-        image[at + i] = char(v >> (24 - 8 * i));
-}
-quint32 getLong(const QByteArray& image, qsizetype at) {
-    quint32 v = 0;
-    for (int i = 0; i < 4; ++i)
-        v = v << 8 | quint8(image[at + i]);
-    return v;
+constexpr int kBlock = 512;
+
+void setBootChecksum(QByteArray& img, bool right) {
+    AdfWriter::putLong(img, 4, 0);
+    quint32 sum = 0;
+    for (qsizetype i = 0; i < 2 * kBlock; i += 4) {
+        const quint32 before = sum;
+        sum += AdfWriter::longAt(img, i);
+        if (sum < before)
+            ++sum;
+    }
+    AdfWriter::putLong(img, 4, ~sum + (right ? 0 : 1));
 }
 } // namespace
 
 QByteArray adfImage(qint64 size, const QByteArray& bootType, bool bootChecksumOk,
                     const QString& volume, bool rootChecksumOk) {
-    QByteArray img(size, '\0');
-    img.replace(0, bootType.size(), bootType);
-    quint32 sum = 0;
-    for (qsizetype i = 0; i < 1024; i += 4) {
-        const quint32 before = sum;
-        sum += getLong(img, i);
-        if (sum < before)
-            ++sum;
+    const qsizetype root = qsizetype(size / kBlock / 2) * kBlock;
+    const QByteArray name = volume.toLatin1();
+    // "DOS\0" written as a C string arrives as "DOS".
+    const int flags = bootType.size() == 4 ? quint8(bootType[3]) : 0;
+    const bool readable = bootType.startsWith("DOS") && bootType.size() <= 4 && flags <= 5 &&
+                          !volume.isNull() && name.size() <= 30;
+    QByteArray img;
+    if (readable) {
+        // An empty, well-formed disk: root block, bitmap, boot code.
+        img = AdfWriter({size, flags, name, true}).image();
+    } else {
+        img = QByteArray(size, '\0');
+        img.replace(0, bootType.size(), bootType);
+        img[12] = char(0x70); // boot code: moveq #0,d0; rts
+        img[14] = char(0x4E);
+        img[15] = char(0x75);
+        if (!volume.isNull()) {
+            AdfWriter::putLong(img, root, 2);       // a header block
+            AdfWriter::putLong(img, root + 508, 1); // the root
+            img[root + 432] = char(name.size());
+            img.replace(root + 433, name.size(), name);
+        }
     }
-    putLong(img, 4, ~sum + (bootChecksumOk ? 0 : 1));
+    setBootChecksum(img, bootChecksumOk);
     if (!volume.isNull()) {
-        const qsizetype root = (size == 901120 ? 880 : 1760) * 512;
-        putLong(img, root, 2);       // a header block
-        putLong(img, root + 508, 1); // the root
-        img[root + 432] = char(volume.size());
-        img.replace(root + 433, volume.size(), volume.toLatin1());
-        quint32 rootSum = 0;
-        for (qsizetype i = 0; i < 512; i += 4)
-            rootSum += getLong(img, root + i);
-        putLong(img, root + 20, quint32(0) - rootSum + (rootChecksumOk ? 0 : 1));
+        AdfWriter::setChecksum(img, int(root / kBlock));
+        if (!rootChecksumOk)
+            AdfWriter::putLong(img, root + 20, AdfWriter::longAt(img, root + 20) + 1);
     }
     return img;
 }
