@@ -2,7 +2,7 @@
 #include "AdfWriter.h"
 #include "Peer.h"
 #include "transfer/Crc32.h"
-#include "transfer/DiskInfo.h"
+#include "disk/DiskInfo.h"
 #include "transfer/RateMeter.h"
 #include "transfer/TransferMath.h"
 #include "transfer/frmCancelSend.h"

@@ -65,6 +65,7 @@ void frmTerminal::buildMenus() {
     mnuSendFile->setEnabled(false);
     mnuReceiveFile = item(mnuFile, "mnuReceiveFile", [this] { m_transfers->ReceiveFile(); });
     mnuReceiveFile->setEnabled(false);
+    mnuLookInside = item(mnuFile, "mnuLookInside", [this] { mnuLookInside_Click(); });
     mnuFile->addSeparator();
     mnuFileExit = item(mnuFile, "mnuFileExit", [this] {
         if (closingProcedure())
@@ -241,6 +242,10 @@ void frmTerminal::buildControls() {
     txtTerm = new TerminalView(central);
     txtTerm->setObjectName(QStringLiteral("txtTerm"));
     connect(txtTerm, &TerminalView::keyTyped, this, &frmTerminal::txtTerm_KeyPress);
+    connect(txtTerm, &TerminalView::lineDoubleClicked, this, [this](const QString& line) {
+        if (const auto it = m_diskLines.constFind(line); it != m_diskLines.cend())
+            openDiskContents(*it);
+    });
     connect(txtTerm, &TerminalView::deletePressed, this, [this] {
         txtTerm->model().deleteForward();
         txtTerm->renderNow();
@@ -294,6 +299,7 @@ void frmTerminal::labelControls(Language language) {
     mnuCloseLog->setText(t(T::MenuCloseLog));
     mnuSendFile->setText(t(T::MenuSendFile));
     mnuReceiveFile->setText(t(T::MenuReceiveFile));
+    mnuLookInside->setText(t(T::MenuLookInside));
     mnuPort->setTitle(t(T::MenuPort));
     mnuOpen->setText(t(T::MenuPortOpen));
     mnuProperties->setText(t(T::MenuProperties));

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <optional>
@@ -171,4 +172,9 @@ void TerminalView::inputMethodEvent(QInputMethodEvent* event) {
     for (QChar c : event->commitString())
         emit keyTyped(c);
     event->accept();
+}
+
+void TerminalView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    emit lineDoubleClicked(cursorForPosition(event->position().toPoint()).block().text());
 }

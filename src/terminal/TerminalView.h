@@ -32,10 +32,13 @@ class TerminalView final : public QPlainTextEdit {
     void keyTyped(QChar code);
     // Delete, which edits the text without producing a character code.
     void deletePressed();
+    // The whole line under a double-click, as shown.
+    void lineDoubleClicked(const QString& line);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
     void syncCaretFromWidget();

@@ -4,6 +4,7 @@
 #include "common/CommonDialog.h"
 #include "common/Language.h"
 #include "common/Services.h"
+#include "disk/frmDiskContents.h"
 #include "help/HelpWindow.h"
 #include "help/frmAbout.h"
 #include "modem/Dialling.h"
@@ -101,6 +102,14 @@ class frmTerminal final : public QMainWindow,
     QString firstTrackText() const override;
     QString lastTrackText() const override;
     void transferEnded(qint64 seconds, const QString& outcome) override;
+    void diskDescribed(const QString& line, const QString& imagePath) override;
+
+    // File > Look Inside a Disk Image: the file dialog (at the last disk transferred),
+    // then the Disk contents window.
+    void mnuLookInside_Click();
+    // The Disk contents window on an image; a double-click on a disk line opens it too.
+    void openDiskContents(const QString& imagePath);
+    frmDiskContents* diskContentsWindow() const { return m_diskContents; }
 
     QLabel* panel(const QString& key) const;
     // The command of a toolbar button, by the toolbar's key ("SendFile"): the same
@@ -125,6 +134,7 @@ class frmTerminal final : public QMainWindow,
     QAction* mnuCloseLog = nullptr;
     QAction* mnuSendFile = nullptr;
     QAction* mnuReceiveFile = nullptr;
+    QAction* mnuLookInside = nullptr;
     QAction* mnuFileExit = nullptr;
     QMenu* mnuPort = nullptr;
     QAction* mnuOpen = nullptr;
@@ -199,6 +209,11 @@ class frmTerminal final : public QMainWindow,
     std::unique_ptr<frmCancelSend> m_statusWindow;
     QPointer<HelpWindow> m_help;
     QPointer<frmAbout> m_about;
+    QPointer<frmDiskContents> m_diskContents;
+    // Disk lines in the terminal and their images, for a double-click on one; the last
+    // image is where Look Inside starts.
+    QHash<QString, QString> m_diskLines;
+    QString m_lastDisk;
     std::unique_ptr<Transfers> m_transfers;
     std::unique_ptr<PortStatusPanel> m_statusPanel;
     std::unique_ptr<LogCommands> m_logCommands;

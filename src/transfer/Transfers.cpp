@@ -3,10 +3,10 @@
 #include "common/Clock.h"
 #include "common/ProgramState.h"
 #include "common/Services.h"
+#include "disk/DiskInfo.h"
 #include "serial/MSComm.h"
 #include "settings/PortParams.h"
 #include "text/Texts.h"
-#include "transfer/DiskInfo.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferMath.h"
 #include "transfer/frmCancelSend.h"
@@ -84,6 +84,9 @@ void Transfers::describeDisk(const QString& imagePath) {
         !file.open(QIODevice::ReadOnly))
         return;
     // A damaged or foreign image only says so: nothing here stops or fails a transfer.
-    if (const auto disk = diskinfo::read(file.readAll()))
-        m_window.AppendToTerminal(diskinfo::describe(*disk, m_s.state.LanguageOffset) + kCrLf);
+    if (const auto disk = diskinfo::read(file.readAll())) {
+        const QString line = diskinfo::describe(*disk, m_s.state.LanguageOffset);
+        m_window.AppendToTerminal(line + kCrLf);
+        m_window.diskDescribed(line, imagePath);
+    }
 }
