@@ -66,6 +66,10 @@ frmDiskContents::frmDiskContents(Prompts& prompts, Language language, QWidget* p
             saveSelected();
     });
     cmdSaveAs->setEnabled(false);
+    // Return belongs to the list (it saves the file there), not to a default button that
+    // would save a second time.
+    cmdSaveAs->setAutoDefault(false);
+    cmdClose->setAutoDefault(false);
     resize(640, 520);
 }
 

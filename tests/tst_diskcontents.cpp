@@ -1,0 +1,261 @@
+// The Disk contents window: what a disk holds, its check, and files saved out of it;
+// opened from the File menu or by a double-click on a disk line.
+#include "AdfWriter.h"
+#include "Peer.h"
+#include "SpecialFiles.h"
+#include "TransferFixture.h"
+#include "disk/DiskFiles.h"
+#include "disk/frmDiskContents.h"
+#include "terminal/TerminalView.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& name) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->text(0) == name)
+            return *it;
+    }
+    return nullptr;
+}
+
+// Clicks an item of the tree as a user would: the tree holds the focus afterwards.
+void clickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+struct Disk {
+    QByteArray image;
+    QByteArray letter = QByteArray(1500, 'L');
+    QByteArray leaf = QByteArray(70000, 'x');
+    Disk() {
+        AdfWriter w({adf::kDoubleDensity, 1, "Box 1", true});
+        const int folder = w.addFolder(w.root(), "\xc4rger");
+        w.addFile(folder,
+                  "Gr\xfc\xdf"
+                  "e.txt",
+                  letter, 0x45 /* script, not writable, not deletable */);
+        const int sub = w.addFolder(folder, "Sub");
+        w.addFile(sub, "leaf", leaf);
+        w.addFile(w.root(), "Startup", "echo hi");
+        image = w.image();
+    }
+};
+} // namespace
+
+class TestDiskContents : public QObject {
+    Q_OBJECT
+  private slots:
+    void showsTheDiskAndSavesAFile() {
+        QTemporaryDir dir;
+        const Disk disk;
+        const QString path = write(dir, QStringLiteral("box1.adf"), disk.image);
+        ScriptedPrompts prompts;
+        frmDiskContents window(prompts, Language::English);
+        QVERIFY(window.load(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Disk contents - box1.adf"));
+        QVERIFY2(window.lblSummary->text().contains(
+                     QStringLiteral("volume \"Box 1\", 3 files in 2 folders")),
+                 qPrintable(window.lblSummary->text()));
+        QCOMPARE(window.lstFindings->item(0)->text(), QStringLiteral("No damage found."));
+
+        QTreeWidgetItem* folder = itemNamed(window.tvwFiles, QString::fromLatin1("\xc4rger/"));
+        QVERIFY(folder);
+        QTreeWidgetItem* letter = itemNamed(window.tvwFiles, QString::fromLatin1("Gr\xfc\xdf"
+                                                                                 "e.txt"));
+        QVERIFY(letter);
+        QCOMPARE(letter->parent(), folder);
+        QCOMPARE(letter->text(1), QStringLiteral("1,500"));
+        QCOMPARE(letter->text(2), QStringLiteral("1990-01-01 12:34:56"));
+        QCOMPARE(letter->text(3), QStringLiteral("-s--r-e-"));
+        QTreeWidgetItem* leaf = itemNamed(window.tvwFiles, QStringLiteral("leaf"));
+        QVERIFY(leaf && leaf->parent() && leaf->parent()->parent() == folder);
+
+        // A folder is not saved: the button follows the selection.
+        clickItem(window.tvwFiles, folder);
+        QVERIFY(!window.cmdSaveAs->isEnabled());
+        clickItem(window.tvwFiles, letter);
+        QVERIFY(window.cmdSaveAs->isEnabled());
+        const QString target = dir.filePath(QStringLiteral("letter.txt"));
+        prompts.files.push_back({false, target});
+        QTest::mouseClick(window.cmdSaveAs, Qt::LeftButton);
+        QCOMPARE(prompts.fileRequests.size(), 1);
+        QCOMPARE(prompts.fileRequests[0].fileName, QString::fromLatin1("Gr\xfc\xdf"
+                                                                       "e.txt"));
+        QCOMPARE(bytesOf(target), disk.letter);
+
+        // Return on the selected file saves it too; a file of several extension blocks.
+        clickItem(window.tvwFiles, leaf);
+        const QString leafTarget = dir.filePath(QStringLiteral("leaf.bin"));
+        prompts.files.push_back({false, leafTarget});
+        QTest::keyClick(window.tvwFiles, Qt::Key_Return);
+        QCOMPARE(bytesOf(leafTarget), disk.leaf);
+        QCOMPARE(prompts.unexpected, 0);
+    }
+
+    void savingOverSomething_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<MsgResult>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("file, replace") << "file" << MsgResult::Yes << true;
+        QTest::newRow("file, keep") << "file" << MsgResult::No << false;
+        QTest::newRow("fifo") << "fifo" << MsgResult::Yes << false;
+    }
+    void savingOverSomething() {
+        QFETCH(QString, kind);
+        QFETCH(MsgResult, answer);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        const Disk disk;
+        const QString path = write(dir, QStringLiteral("box1.adf"), disk.image);
+        const QString target = dir.filePath(QStringLiteral("there"));
+        std::unique_ptr<SpecialFile> special;
+        if (kind == u"file")
+            write(dir, QStringLiteral("there"), "old");
+        else
+            special = std::make_unique<SpecialFile>(kind, target);
+        ScriptedPrompts prompts;
+        frmDiskContents window(prompts, Language::English);
+        QVERIFY(window.load(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        clickItem(window.tvwFiles, itemNamed(window.tvwFiles, QStringLiteral("Startup")));
+        prompts.files.push_back({false, target});
+        prompts.answers.push_back(answer);
+        QTest::mouseClick(window.cmdSaveAs, Qt::LeftButton);
+        if (kind == u"file")
+            QCOMPARE(bytesOf(target), replaced ? QByteArray("echo hi") : QByteArray("old"));
+        else
+            QVERIFY(QFileInfo(target).isFile() == false && QFileInfo::exists(target));
+    }
+
+    void damageIsListed() {
+        QTemporaryDir dir;
+        AdfWriter w({});
+        const int file = w.addFile(w.root(), "f", QByteArray(3000, 'f'));
+        QByteArray image = w.image();
+        const int block = w.dataBlocks(file)[2];
+        image[qsizetype(block) * 512 + 300] ^= 0x10;
+        ScriptedPrompts prompts;
+        frmDiskContents window(prompts, Language::German);
+        QVERIFY(window.load(write(dir, QStringLiteral("d.adf"), image)));
+        QCOMPARE(window.lstFindings->count(), 1);
+        QCOMPARE(window.lstFindings->item(0)->text(),
+                 QString::fromUtf8("1 Block mit falscher Prüfsumme (%1)").arg(block));
+    }
+
+    void refusesWhatHoldsNoDisk_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("wrong size") << "short"
+                                    << "is not a disk image";
+        QTest::newRow("fifo") << "fifo"
+                              << "is not a disk image";
+        QTest::newRow("NDOS") << "ndos"
+                              << "holds no Amiga filesystem";
+        QTest::newRow("missing") << "missing"
+                                 << "cannot be read";
+    }
+    void refusesWhatHoldsNoDisk() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("x.adf"));
+        std::unique_ptr<SpecialFile> fifo;
+        if (kind == u"short")
+            write(dir, QStringLiteral("x.adf"), QByteArray(5000, 'x'));
+        else if (kind == u"fifo")
+            fifo = std::make_unique<SpecialFile>(kind, path);
+        else if (kind == u"ndos")
+            write(dir, QStringLiteral("x.adf"),
+                  QByteArray("NDOS") + QByteArray(adf::kDoubleDensity - 4, '\0'));
+        ScriptedPrompts prompts;
+        frmDiskContents window(prompts, Language::English);
+        QVERIFY(!window.load(path)); // a FIFO is not waited on
+        QCOMPARE(prompts.asked.size(), 1);
+        QVERIFY2(prompts.asked[0].request.text.contains(said),
+                 qPrintable(prompts.asked[0].request.text));
+    }
+
+    // Names from a disk cannot reach outside the folder they are saved in.
+    void pcFileNames_data() {
+        QTest::addColumn<QByteArray>("amiga");
+        QTest::addColumn<QString>("pc");
+        QTest::newRow("plain") << QByteArray("Startup-Sequence") << "Startup-Sequence";
+        QTest::newRow("Latin-1") << QByteArray("Gr\xfc\xdf") << QString::fromUtf8("Grüß");
+        QTest::newRow("separators") << QByteArray("../..\\etc:x") << ".._.._etc_x";
+        QTest::newRow("dot") << QByteArray(".") << "__";
+        QTest::newRow("dot dot") << QByteArray("..") << "___";
+        QTest::newRow("empty") << QByteArray() << "_";
+        QTest::newRow("controls") << QByteArray("a\nb\x01\x7f\x85") << "a_b___";
+    }
+    void pcFileNames() {
+        QFETCH(QByteArray, amiga);
+        QFETCH(QString, pc);
+        QCOMPARE(diskfiles::pcFileName(amiga), pc);
+    }
+
+    // The disk line of a transfer opens the window on a double-click; Look Inside starts
+    // at the disk just transferred.
+    void fromTheDiskLine() {
+        TransferFixture f;
+        const Disk disk;
+        const QString source = f.source(QStringLiteral("box1.adf"), disk.image);
+        Peer peer(f.peerReceiving(disk.image.size()));
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        f.prompts.files.push_back({false, source});
+        f.prompts.answers.push_back(MsgResult::No);
+        w.transfers().SendWholeFile();
+        QVERIFY(peer.finish());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        w.txtTerm->renderNow();
+        QTextBlock line = w.txtTerm->document()->firstBlock();
+        while (line.isValid() && !line.text().startsWith(QStringLiteral("Disk: ")))
+            line = line.next();
+        QVERIFY(line.isValid());
+        QTextCursor at(line);
+        w.txtTerm->setTextCursor(at);
+        w.txtTerm->ensureCursorVisible();
+        const QPoint point = w.txtTerm->cursorRect(at).center() + QPoint(20, 0);
+        QTest::mouseDClick(w.txtTerm->viewport(), Qt::LeftButton, {}, point);
+        QVERIFY(w.diskContentsWindow());
+        QCOMPARE(w.diskContentsWindow()->imagePath(), QFileInfo(source).absoluteFilePath());
+
+        // A double-click elsewhere opens nothing new.
+        w.diskContentsWindow()->close();
+        QTRY_VERIFY(!w.diskContentsWindow());
+        QTest::mouseDClick(w.txtTerm->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!w.diskContentsWindow());
+
+        f.prompts.files.push_back({false, source});
+        w.mnuLookInside->trigger();
+        QCOMPARE(f.prompts.fileRequests.last().fileName, QStringLiteral("box1.adf"));
+        QVERIFY(w.diskContentsWindow());
+    }
+};
+
+QTEST_MAIN(TestDiskContents)
+#include "tst_diskcontents.moc"
