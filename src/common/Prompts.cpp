@@ -133,7 +133,10 @@ FileAnswer QtPrompts::chooseFile(const FileRequest& request) {
     // The program asks its own replace question, as the log and receive commands expect.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(request.folder      ? QFileDialog::Directory
+                       : request.mustExist ? QFileDialog::ExistingFile
+                                           : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::ShowDirsOnly, request.folder);
     dialog.setNameFilters(request.nameFilters);
     if (!request.directory.isEmpty())
         dialog.setDirectory(request.directory);

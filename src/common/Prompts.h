@@ -29,6 +29,8 @@ struct FileRequest {
     QStringList nameFilters; // already in Qt's form
     QString fileName;
     QString directory; // where the dialog opens; empty: where it likes
+    // A folder is chosen, not a file.
+    bool folder = false;
 };
 
 struct FileAnswer {

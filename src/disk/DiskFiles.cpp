@@ -3,7 +3,9 @@
 #include "disk/AdfVolume.h"
 #include "text/Texts.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -22,6 +24,32 @@ QString pcFileName(const QByteArray& amigaName) {
     }
     if (name.isEmpty() || name == u"." || name == u"..")
         name = QString(name.size() + 1, u'_');
+    return name;
+}
+
+QString numberedName(int number, const QString& suffix) {
+    return QStringLiteral("disk-%1").arg(number, 3, 10, QLatin1Char('0')) +
+           (suffix.isEmpty() ? QString() : u' ' + suffix) + QStringLiteral(".adf");
+}
+
+int nextDiskNumber(const QString& folder, const QString& incompleteSuffix) {
+    const QDir dir(folder);
+    int n = 1;
+    while (dir.exists(numberedName(n)) || dir.exists(numberedName(n, incompleteSuffix)))
+        ++n;
+    return n;
+}
+
+QString seriesFileName(const QString& folder, const QByteArray& volume, int number) {
+    const QDir dir(folder);
+    if (volume.isEmpty())
+        return numberedName(number);
+    QString base = pcFileName(volume).trimmed();
+    if (base.isEmpty() || base.startsWith(u'.'))
+        base.prepend(u'_');
+    QString name = base + QStringLiteral(".adf");
+    for (int n = 2; dir.exists(name) || QFileInfo(dir.filePath(name)).isSymLink(); ++n)
+        name = base + QStringLiteral(" (%1).adf").arg(n);
     return name;
 }
 

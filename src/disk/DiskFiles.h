@@ -14,6 +14,17 @@ namespace diskfiles {
 // name cannot reach outside the folder it is put in.
 QString pcFileName(const QByteArray& amigaName);
 
+// The number of the next nameless disk of a series in the folder: the first n for which
+// neither "disk-n.adf" nor its incomplete form is taken (n as three digits).
+int nextDiskNumber(const QString& folder, const QString& incompleteSuffix);
+// "disk-007.adf", or with the suffix "disk-007 (incomplete).adf".
+QString numberedName(int number, const QString& suffix = QString());
+
+// The name a disk of a series is saved under in the folder: its volume name made safe
+// ("Workbench1.3.adf", then "Workbench1.3 (2).adf" …), or the numbered name when it
+// has none. Never a name that is taken, never a hidden one.
+QString seriesFileName(const QString& folder, const QByteArray& volume, int number);
+
 // The protection bits as AmigaDOS lists them: "hspa" when set, "rwed" when allowed,
 // '-' otherwise ("----rwed").
 QString protectionText(quint32 bits);

@@ -65,6 +65,8 @@ void frmTerminal::buildMenus() {
     mnuSendFile->setEnabled(false);
     mnuReceiveFile = item(mnuFile, "mnuReceiveFile", [this] { m_transfers->ReceiveFile(); });
     mnuReceiveFile->setEnabled(false);
+    mnuReceiveSeries = item(mnuFile, "mnuReceiveSeries", [this] { m_transfers->ReceiveSeries(); });
+    mnuReceiveSeries->setEnabled(false);
     mnuLookInside = item(mnuFile, "mnuLookInside", [this] { mnuLookInside_Click(); });
     mnuFile->addSeparator();
     mnuFileExit = item(mnuFile, "mnuFileExit", [this] {
@@ -299,6 +301,7 @@ void frmTerminal::labelControls(Language language) {
     mnuCloseLog->setText(t(T::MenuCloseLog));
     mnuSendFile->setText(t(T::MenuSendFile));
     mnuReceiveFile->setText(t(T::MenuReceiveFile));
+    mnuReceiveSeries->setText(t(T::MenuReceiveSeries));
     mnuLookInside->setText(t(T::MenuLookInside));
     mnuPort->setTitle(t(T::MenuPort));
     mnuOpen->setText(t(T::MenuPortOpen));

@@ -182,6 +182,7 @@ void frmTerminal::showTransferControls(bool open) {
     mnuOpen->setChecked(open);
     mnuSendFile->setEnabled(open);
     mnuReceiveFile->setEnabled(open);
+    mnuReceiveSeries->setEnabled(open);
     Send->setEnabled(open);
     Receive->setEnabled(open);
 }
@@ -195,7 +196,7 @@ void frmTerminal::setTransferControls(bool enabled) {
         m_focusBeforeTransfer = focusWidget();
     }
     mnuProperties->setEnabled(enabled);
-    for (QAction* a : {mnuSendFile, mnuReceiveFile})
+    for (QAction* a : {mnuSendFile, mnuReceiveFile, mnuReceiveSeries})
         a->setEnabled(enabled && portOpen);
     Send->setEnabled(enabled && portOpen);
     Receive->setEnabled(enabled && portOpen);

@@ -134,6 +134,7 @@ class frmTerminal final : public QMainWindow,
     QAction* mnuCloseLog = nullptr;
     QAction* mnuSendFile = nullptr;
     QAction* mnuReceiveFile = nullptr;
+    QAction* mnuReceiveSeries = nullptr;
     QAction* mnuLookInside = nullptr;
     QAction* mnuFileExit = nullptr;
     QMenu* mnuPort = nullptr;

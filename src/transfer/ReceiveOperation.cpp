@@ -116,7 +116,7 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
         return !m_s.state.Ending;
     }
     Receiving r{sink, path, size, untilCancelled, 512, {}, {}};
-    armReceive(r, title);
+    armReceive(r, Text(T::Waiting), Text(T::ReceiveDialogTitle) + QStringLiteral(" - ") + title);
     receiveLoop(r, cyclePosition);
     if (!closeReceive(r))
         return false;
@@ -124,11 +124,11 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     return finishReceive();
 }
 
-void Transfers::armReceive(Receiving& r, const QString& title) {
+void Transfers::armReceive(Receiving& r, const QString& waitingTitle, const QString& operation) {
     MSComm& comm = m_s.comm;
     ProgramState& state = m_s.state;
     state.TransferCancel = false;
-    m_status.begin(Text(T::Waiting), Text(T::ReceiveDialogTitle) + QStringLiteral(" - ") + title,
+    m_status.begin(waitingTitle, operation,
                    r.untilCancelled ? Text(T::UntilCancelled) : sendSizeLabel(r.size));
     state.ReceiveBusy = true;
     state.DataLost = false;

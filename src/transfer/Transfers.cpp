@@ -88,5 +88,6 @@ void Transfers::describeDisk(const QString& imagePath) {
         const QString line = diskinfo::describe(*disk, m_s.state.LanguageOffset);
         m_window.AppendToTerminal(line + kCrLf);
         m_window.diskDescribed(line, imagePath);
+        m_lastDiskLine = line;
     }
 }

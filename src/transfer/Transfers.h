@@ -28,6 +28,9 @@ class Transfers {
     // dropped on the window).
     void presetFileToSend(const QString& path) { m_presetFile = path; }
     void ReceiveFile();
+    // One whole disk after another into a folder chosen once, each named from its
+    // volume and entered in the folder's catalogue, until Cancel.
+    void ReceiveSeries();
 
     Crc32& crc() { return m_crc; }
     // The program is ending while a receive waits: every byte the port still holds
@@ -78,8 +81,9 @@ class Transfers {
         QDateTime start; // the first byte, or the end when none came
         QString failure;
     };
-    // The status window, the port's receive mode and the terminal's header.
-    void armReceive(Receiving& r, const QString& title);
+    // The status window (its title while nothing has come, and what it receives), the
+    // port's receive mode and the terminal's header.
+    void armReceive(Receiving& r, const QString& waitingTitle, const QString& operation);
     // Takes bytes into the file until the size, a cancel, a failure or the program's end.
     void receiveLoop(Receiving& r, int& cyclePosition);
     void showReceiveProgress(const Receiving& r, qint64 received, int& cyclePosition);
@@ -90,6 +94,10 @@ class Transfers {
     // The window back, the line's leftovers reported; false when no other receive can
     // follow (the program ends or the port is gone).
     bool finishReceive();
+    // A complete disk of a series: its name, the catalogue, the terminal's line.
+    void fileSeriesDisk(const QString& folder, const QString& receivedAs, int position, int number);
+    // The disk line shown last and its image.
+    QString m_lastDiskLine;
     QString header(T verbText, const QString& path) const;
     QString Text(T id) const;
     // What the port said when it went away during a transfer.

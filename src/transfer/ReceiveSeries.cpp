@@ -1,0 +1,162 @@
+// Receiving a box of floppies: one whole disk after another into one folder.
+#include "Transfers.h"
+
+#include "common/Clock.h"
+#include "common/ProgramState.h"
+#include "common/Prompts.h"
+#include "common/Services.h"
+#include "disk/DiskFiles.h"
+#include "disk/DiskInfo.h"
+#include "serial/MSComm.h"
+#include "settings/Folders.h"
+#include "text/Texts.h"
+#include "transfer/Catalogue.h"
+#include "transfer/ReceiveSink.h"
+#include "transfer/TransferHost.h"
+#include "transfer/TransferMath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace transfermath;
+
+void Transfers::ReceiveSeries() {
+    if (m_running)
+        return;
+    // The size in the Receive box when it is one; a whole DD disk otherwise.
+    const ReceiveSize parsed = parseReceiveSize(m_window.receiveSizeText());
+    const qint64 size = parsed.kind == ReceiveSize::Bytes && parsed.bytes > 0
+                            ? parsed.bytes
+                            : diskinfo::kDoubleDensity;
+
+    FileRequest request;
+    request.folder = true;
+    request.title = Text(T::SeriesFolderTitle);
+    request.directory = folders::last(m_s.store, folders::Kind::Receive);
+    const FileAnswer answer = m_s.prompts.chooseFile(request);
+    if (answer.cancelled || answer.path.isEmpty())
+        return;
+    const QString folder = QFileInfo(answer.path).absoluteFilePath();
+    const QFileInfo info(folder);
+    if (!info.isDir() || !info.isWritable()) {
+        m_s.prompts.warning(Text(T::SeriesNotAFolder).arg(folder));
+        return;
+    }
+    folders::remember(m_s.store, folders::Kind::Receive,
+                      QDir(folder).filePath(QStringLiteral("x")));
+
+    setTransferControls(false);
+    const QString incomplete = Text(T::SeriesIncomplete);
+    int saved = 0;
+    int cyclePosition = 0;
+    for (int position = 1;; ++position) {
+        // Received under a name that says it is incomplete; a complete disk takes its
+        // own name, so a crash or a cancel leaves the partial disk named for what it is.
+        const int number = diskfiles::nextDiskNumber(folder, incomplete);
+        const QString path = QDir(folder).filePath(diskfiles::numberedName(number, incomplete));
+        m_crc.preset();
+        ReceiveSink sink(m_crc, m_s.state.LanguageOffset);
+        if (!sink.create(path)) {
+            m_s.prompts.warning(sink.errorString());
+            break;
+        }
+        Receiving r{sink, path, size, false, 512, {}, {}};
+        armReceive(r, Text(T::SeriesWaiting).arg(position),
+                   Text(T::SeriesTitle).arg(QFileInfo(folder).fileName()));
+        receiveLoop(r, cyclePosition);
+        if (!closeReceive(r))
+            return; // the program is ending; the partial disk keeps its name
+        if (!reportReceive(r)) {
+            if (r.sink.written() > 0)
+                m_window.AppendToTerminal(Text(T::SeriesKeptIncomplete)
+                                              .arg(position)
+                                              .arg(r.sink.written())
+                                              .arg(size)
+                                              .arg(QFileInfo(path).fileName()) +
+                                          kCrLf);
+            break;
+        }
+        fileSeriesDisk(folder, path, position, number);
+        ++saved;
+        if (m_s.state.TransferCancel || !m_s.comm.PortOpen())
+            break;
+    }
+    m_window.AppendToTerminal(Text(T::SeriesEnded).arg(saved).arg(folder) + kCrLf);
+    finishReceive();
+}
+
+void Transfers::fileSeriesDisk(const QString& folder, const QString& receivedAs, int position,
+                               int number) {
+    QFile file(receivedAs);
+    const QByteArray image = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const auto disk = diskinfo::read(image);
+    const adf::Volume* volume = disk && disk->filesystem ? &*disk->filesystem : nullptr;
+    const QByteArray volumeName = volume ? volume->rawName : QByteArray();
+
+    QString name = diskfiles::seriesFileName(folder, volumeName, number);
+    const QString target = QDir(folder).filePath(name);
+    // rename() keeps a file that took the name meanwhile: nothing is replaced.
+    if (!QFile::rename(receivedAs, target)) {
+        m_window.AppendToTerminal(
+            Text(T::SeriesCannotName)
+                .arg(position)
+                .arg(name, file.errorString(), QFileInfo(receivedAs).fileName()) +
+            kCrLf);
+        name = QFileInfo(receivedAs).fileName();
+    } else if (!m_lastDiskLine.isEmpty()) {
+        m_window.diskDescribed(m_lastDiskLine, target);
+    }
+
+    QString summary;
+    QString damage = QStringLiteral("none");
+    if (!volume) {
+        summary = Text(T::SeriesNotChecked);
+        damage = texts::get(T::SeriesNotChecked, Language::English);
+    } else if (volume->damaged()) {
+        summary = Text(T::DiskDamaged)
+                      .arg(diskinfo::describeFindings(volume->findings, m_s.state.LanguageOffset));
+        damage = diskinfo::describeFindings(volume->findings, Language::English);
+    } else {
+        summary = Text(T::DiskNoDamage);
+    }
+    if (m_s.state.DataLost) {
+        summary += QStringLiteral(", ") + Text(T::SeriesTransmissionError);
+        damage += QStringLiteral("; ") + texts::get(T::SeriesTransmissionError, Language::English);
+        m_s.state.DataLost = false;
+    }
+    const quint32 crc = ~m_crc.Crc32Register;
+    const auto duplicate = catalogue::duplicateOf(folder, crc, image.size());
+
+    catalogue::Row row;
+    row.file = name;
+    row.volume = volume ? QString::fromLatin1(volumeName) : QString();
+    if (disk)
+        row.dosType = disk->kind == diskinfo::Disk::Kind::Dos
+                          ? QStringLiteral("DOS%1").arg(disk->dosType)
+                      : disk->kind == diskinfo::Disk::Kind::Ndos ? QStringLiteral("NDOS")
+                                                                 : QStringLiteral("not DOS");
+    row.bootable = disk && disk->boot == diskinfo::Disk::Boot::Bootable;
+    row.files = volume ? volume->files : -1;
+    row.blocksUsed = volume ? volume->blocksUsed : -1;
+    row.damage = damage;
+    row.crc = crc;
+    row.size = image.size();
+    row.received = m_s.clock.now();
+    row.duplicateOf = duplicate.value_or(QString());
+    QString error;
+    if (!catalogue::append(folder, row, &error))
+        m_window.AppendToTerminal(
+            Text(T::SeriesCatalogueFailed).arg(QDir(folder).filePath(catalogue::kFileName), error) +
+            kCrLf);
+
+    QString line = Text(T::SeriesLine)
+                       .arg(position)
+                       .arg(name,
+                            volume ? Text(T::DiskVolume).arg(diskinfo::visibleName(volumeName))
+                                   : Text(T::SeriesNoVolume),
+                            m_crc.FormatCrc32(), summary);
+    if (duplicate)
+        line += QStringLiteral(", ") + Text(T::SeriesDuplicate).arg(*duplicate);
+    m_window.AppendToTerminal(line + kCrLf + kCrLf);
+}
