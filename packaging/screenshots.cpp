@@ -30,6 +30,7 @@ class ListedAnswers final : public Prompts {
   public:
     MsgResult message(const MessageRequest&) override { return MsgResult::No; }
     QString input(const QString&, const QString&, const QString& text) override { return text; }
+    int chooseItem(const QString&, const QString&, const QStringList&) override { return -1; }
     FileAnswer chooseFile(const FileRequest&) override {
         if (files.empty())
             return {};

@@ -23,6 +23,7 @@ struct RecordingPrompts final : Prompts {
         return answer;
     }
     FileAnswer chooseFile(const FileRequest&) override { return {}; }
+    int chooseItem(const QString&, const QString&, const QStringList&) override { return -1; }
 };
 } // namespace
 

@@ -149,6 +149,20 @@ FileAnswer QtPrompts::chooseFile(const FileRequest& request) {
     return {false, dialog.selectedFiles().constFirst()};
 }
 
+int QtPrompts::chooseItem(const QString& prompt, const QString& title, const QStringList& items) {
+    QInputDialog box(m_parent);
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setComboBoxItems(items);
+    box.setOption(QInputDialog::UseListViewForComboBoxItems, true);
+    box.setTextValue(items.value(0));
+    int result = QDialog::Rejected;
+    run(box, result);
+    if (result != QDialog::Accepted)
+        return -1;
+    return int(items.indexOf(box.textValue()));
+}
+
 void QtPrompts::run(QDialog& box, int& result) {
     if (m_dismissed)
         return;

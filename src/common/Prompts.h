@@ -45,6 +45,9 @@ class Prompts {
     // Returns the empty text for Cancel, like an input box.
     virtual QString input(const QString& prompt, const QString& title, const QString& text) = 0;
     virtual FileAnswer chooseFile(const FileRequest& request) = 0;
+    // One of the items, by its index; -1 for Cancel.
+    virtual int chooseItem(const QString& prompt, const QString& title,
+                           const QStringList& items) = 0;
 
     // Shorthands for the boxes the program shows most.
     void warning(const QString& text, const QString& title = {});
@@ -59,6 +62,7 @@ class QtPrompts final : public Prompts {
     MsgResult message(const MessageRequest& request) override;
     QString input(const QString& prompt, const QString& title, const QString& text) override;
     FileAnswer chooseFile(const FileRequest& request) override;
+    int chooseItem(const QString& prompt, const QString& title, const QStringList& items) override;
 
     // The program is ending with nobody to answer: the box on screen closes as by
     // Escape, and later ones are answered the same way without showing.

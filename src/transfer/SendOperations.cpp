@@ -6,6 +6,7 @@
 #include "common/ProgramState.h"
 #include "common/Prompts.h"
 #include "common/Services.h"
+#include "disk/DiskArchives.h"
 #include "serial/MSComm.h"
 #include "settings/Folders.h"
 #include "text/Texts.h"
@@ -13,6 +14,7 @@
 #include "transfer/TransferMath.h"
 #include "transfer/frmCancelSend.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -22,11 +24,9 @@
 using namespace transfermath;
 
 namespace {
-const QString kAdfFilter = QStringLiteral("AMIGA Disk Files (*.ADF)|*.adf|All Files (*.*)|*.*");
-
 // A file of the system (/proc, some of /sys) says it is empty and still gives bytes:
 // its size cannot plan a send, so it is not sent.
-bool sizeIsUnknown(QFile& file) {
+bool sizeIsUnknown(QIODevice& file) {
     if (file.size() != 0)
         return false;
     char probe;
@@ -37,7 +37,7 @@ bool sizeIsUnknown(QFile& file) {
 
 // After the last planned byte: the file holds more than its size said when the send
 // began.
-bool holdsMore(QFile& file) {
+bool holdsMore(QIODevice& file) {
     char probe;
     return file.read(&probe, 1) > 0;
 }
@@ -47,7 +47,7 @@ bool holdsMore(QFile& file) {
 Transfers::Choice Transfers::chooseFileToSend(QString& path, QString& title) {
     CommonDialog& dialog = m_window.fileDialog();
     dialog.DialogTitle = Text(T::SendDialogTitle);
-    dialog.Filter = kAdfFilter;
+    dialog.Filter = diskarchive::dialogFilter();
     if (!m_presetFile.isEmpty()) {
         path = std::exchange(m_presetFile, QString());
         title = QFileInfo(path).fileName();
@@ -89,7 +89,51 @@ void Transfers::waitForDrainedQueue(int upTo) {
     });
 }
 
-QString Transfers::sendChunks(QFile& file, const SendPlan& plan) {
+std::unique_ptr<QIODevice> Transfers::openSource(SendPlan& plan) {
+    if (diskarchive::kindOf(plan.path) == diskarchive::Kind::Plain) {
+        auto file = std::make_unique<QFile>(plan.path);
+        if (!file->open(QIODevice::ReadOnly)) {
+            m_s.prompts.warning(Text(T::CannotOpenFile).arg(plan.path, file->errorString()));
+            return nullptr;
+        }
+        if (sizeIsUnknown(*file)) {
+            m_s.prompts.warning(Text(T::SizeUnknown).arg(plan.path));
+            return nullptr;
+        }
+        return file;
+    }
+    const Language language = m_s.state.LanguageOffset;
+    QString error;
+    const QList<diskarchive::Image> images = diskarchive::list(plan.path, language, &error);
+    if (images.isEmpty()) {
+        m_s.prompts.warning(error);
+        return nullptr;
+    }
+    qsizetype pick = 0;
+    if (images.size() > 1) {
+        QStringList names;
+        for (const diskarchive::Image& image : images)
+            names << image.name;
+        pick = m_s.prompts.chooseItem(Text(T::ArchivePickPrompt).arg(plan.fileTitle),
+                                      Text(T::ArchivePickTitle), names);
+        if (pick < 0 || pick >= images.size())
+            return nullptr;
+    }
+    const auto bytes = diskarchive::unpack(plan.path, images[pick], language, &error);
+    if (!bytes) {
+        m_s.prompts.warning(error);
+        return nullptr;
+    }
+    plan.member = images[pick].name;
+    plan.fileTitle += QStringLiteral(" > ") + plan.member;
+    plan.unpacked = *bytes;
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(plan.unpacked);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
+QString Transfers::sendChunks(QIODevice& file, const SendPlan& plan) {
     MSComm& comm = m_s.comm;
     const qint64 chunkSize = comm.OutBufferSize();
     const qint64 length = plan.end - plan.start;
@@ -149,12 +193,16 @@ void Transfers::finishSend(const SendPlan& plan, const QDateTime& start, const Q
         m_s.comm.setOutBufferCount(0); // the rest of the last chunk is not sent
     const QString first =
         cancelled ? Text(T::TransferCancelled) : QStringLiteral("100% ") + Text(T::Sent);
-    m_window.AppendToTerminal(report(first, plan.path, start) + kCrLf);
+    m_window.AppendToTerminal(report(first, plan.shown(), start) + kCrLf);
     m_window.transferEnded(start.secsTo(m_s.clock.now()),
                            cancelled ? Text(T::TransferCancelled)
                                      : QStringLiteral("100% ") + Text(T::Sent));
-    if (!cancelled && !plan.range)
-        describeDisk(plan.path);
+    if (!cancelled && !plan.range) {
+        if (plan.member.isEmpty())
+            describeDisk(plan.path);
+        else
+            describeImage(plan.unpacked, {});
+    }
     setTransferControls(true);
     m_s.state.TransferCancel = true;
     m_status.hide();
@@ -183,24 +231,18 @@ void Transfers::SendWholeFile() {
             setTransferControls(true);
             return;
         }
-        QFile file(plan.path);
         m_crc.preset();
         QDateTime start = m_s.clock.now();
         QString failure;
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_s.prompts.warning(Text(T::CannotOpenFile).arg(plan.path, file.errorString()));
-        } else if (sizeIsUnknown(file)) {
-            m_s.prompts.warning(Text(T::SizeUnknown).arg(plan.path));
-        } else {
-            plan.end = file.size();
+        if (const std::unique_ptr<QIODevice> file = openSource(plan)) {
+            plan.end = file->size();
             m_s.state.TransferCancel = false;
             m_status.begin(Text(T::Sending),
                            Text(T::TransmittingFile) + QStringLiteral(" - ") + plan.fileTitle,
                            sendSizeLabel(plan.end));
             start = m_s.clock.now();
-            m_window.AppendToTerminal(header(T::SendingHeader, plan.path));
-            failure = sendChunks(file, plan);
-            file.close();
+            m_window.AppendToTerminal(header(T::SendingHeader, plan.shown()));
+            failure = sendChunks(*file, plan);
         }
         if (m_s.state.Ending)
             return;
@@ -231,18 +273,13 @@ void Transfers::SendTrackRange() {
         setTransferControls(true);
         return;
     }
-    QFile file(plan.path);
     m_crc.preset();
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_s.prompts.warning(Text(T::CannotOpenFile).arg(plan.path, file.errorString()));
+    const std::unique_ptr<QIODevice> source = openSource(plan);
+    if (!source) {
         finishSend(plan, m_s.clock.now(), {});
         return;
     }
-    if (sizeIsUnknown(file)) {
-        m_s.prompts.warning(Text(T::SizeUnknown).arg(plan.path));
-        setTransferControls(true);
-        return;
-    }
+    QIODevice& file = *source;
     m_s.state.TransferCancel = false;
     const qint64 length = file.size();
     if (length != kAdfBytes) {
@@ -260,7 +297,6 @@ void Transfers::SendTrackRange() {
     if (plan.end <= plan.start && !m_s.state.TransferCancel) {
         // Nothing of the range is in the file: say so instead of reporting a send.
         m_window.AppendToTerminal(Text(T::NothingToSend).arg(first).arg(length) + kCrLf);
-        file.close();
         setTransferControls(true);
         m_s.state.TransferCancel = true;
         return;
@@ -269,12 +305,11 @@ void Transfers::SendTrackRange() {
                    Text(T::TransmittingFile) + QStringLiteral(" - ") + plan.fileTitle,
                    rangeSizeLabel(plan.end - plan.start, range.tracks));
     file.seek(plan.start);
-    m_window.AppendToTerminal(header(T::SendingHeader, plan.path));
+    m_window.AppendToTerminal(header(T::SendingHeader, plan.shown()));
     m_window.AppendToTerminal(Text(T::FromTrack) + QString::number(first) + Text(T::To) +
                               QString::number(last) + kCrLf);
     const QDateTime start = m_s.clock.now();
     const QString failure = sendChunks(file, plan);
-    file.close();
     if (m_s.state.Ending)
         return;
     finishSend(plan, start, failure);

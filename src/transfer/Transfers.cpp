@@ -83,11 +83,16 @@ void Transfers::describeDisk(const QString& imagePath) {
     if ((size != diskinfo::kDoubleDensity && size != diskinfo::kHighDensity) ||
         !file.open(QIODevice::ReadOnly))
         return;
+    describeImage(file.readAll(), imagePath);
+}
+
+void Transfers::describeImage(const QByteArray& image, const QString& imagePath) {
     // A damaged or foreign image only says so: nothing here stops or fails a transfer.
-    if (const auto disk = diskinfo::read(file.readAll())) {
+    if (const auto disk = diskinfo::read(image)) {
         const QString line = diskinfo::describe(*disk, m_s.state.LanguageOffset);
         m_window.AppendToTerminal(line + kCrLf);
-        m_window.diskDescribed(line, imagePath);
+        if (!imagePath.isEmpty())
+            m_window.diskDescribed(line, imagePath);
         m_lastDiskLine = line;
     }
 }

@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
+#include <memory>
 
 enum class T : int;
 class QFile;
+class QIODevice;
 class ReceiveSink;
 class frmCancelSend;
 class TransferHost;
@@ -45,6 +47,13 @@ class Transfers {
         qint64 start = 0;
         qint64 end = 0;
         bool range = false;
+        // An image unpacked from an archive: its name there and its bytes.
+        QString member;
+        QByteArray unpacked;
+        // How the terminal names what is sent: the path, and the image in an archive.
+        QString shown() const {
+            return member.isEmpty() ? path : path + QStringLiteral(" > ") + member;
+        }
     };
     enum class Choice { Chosen, Cancelled, Failed };
 
@@ -63,7 +72,10 @@ class Transfers {
     };
     Choice chooseFileToSend(QString& path, QString& title);
     // The chunk loop; returns the description of a failure, or an empty text.
-    QString sendChunks(QFile& file, const SendPlan& plan);
+    QString sendChunks(QIODevice& file, const SendPlan& plan);
+    // What a send reads: the file itself, or the image unpacked from an archive (the
+    // plan learns its name and bytes). Nothing, after saying why, when there is none.
+    std::unique_ptr<QIODevice> openSource(SendPlan& plan);
     void finishSend(const SendPlan& plan, const QDateTime& start, const QString& failure);
     // The closing report of a send or a receive: its first line, the transfer time
     // with the path, the CRC line.
@@ -114,6 +126,8 @@ class Transfers {
     void stopRate();
     // For a whole DD or HD image, one line naming what is on the disk.
     void describeDisk(const QString& imagePath);
+    // The same for an image in memory; an empty path names no file to look inside.
+    void describeImage(const QByteArray& image, const QString& imagePath);
 
     TransferHost& m_window;
     Services& m_s;

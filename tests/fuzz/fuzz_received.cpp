@@ -21,6 +21,7 @@ class SilentPrompts final : public Prompts {
     MsgResult message(const MessageRequest&) override { return MsgResult::Cancel; }
     QString input(const QString&, const QString&, const QString&) override { return {}; }
     FileAnswer chooseFile(const FileRequest&) override { return {}; }
+    int chooseItem(const QString&, const QString&, const QStringList&) override { return -1; }
 };
 
 struct Window {

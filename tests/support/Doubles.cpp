@@ -43,6 +43,17 @@ FileAnswer ScriptedPrompts::chooseFile(const FileRequest& request) {
     return r;
 }
 
+int ScriptedPrompts::chooseItem(const QString&, const QString&, const QStringList& items) {
+    itemRequests.append(items);
+    if (choices.empty()) {
+        ++unexpected;
+        return -1;
+    }
+    const int r = choices.front();
+    choices.pop_front();
+    return r;
+}
+
 QStringList ScriptedPrompts::messageTexts() const {
     QStringList out;
     for (const Asked& a : asked)

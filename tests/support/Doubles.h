@@ -20,8 +20,11 @@ class ScriptedPrompts final : public Prompts {
     MsgResult message(const MessageRequest& request) override;
     QString input(const QString& prompt, const QString& title, const QString& text) override;
     FileAnswer chooseFile(const FileRequest& request) override;
+    int chooseItem(const QString& prompt, const QString& title, const QStringList& items) override;
 
     std::deque<MsgResult> answers;
+    std::deque<int> choices;
+    QList<QStringList> itemRequests;
     std::deque<QString> inputs;
     std::deque<FileAnswer> files;
     // Runs when a message box is shown, before it is answered (e.g. to press Cancel).
