@@ -1,0 +1,213 @@
+// Sending disk images from what collections ship: gzip, archives, DMS.
+#include "AdfWriter.h"
+#include "Peer.h"
+#include "Pty.h"
+#include "TransferFixture.h"
+#include "disk/DiskArchives.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QtTest>
+#include <archive.h>
+#include <archive_entry.h>
+#include <cstring>
+#include <zlib.h>
+
+namespace {
+using Entries = QList<QPair<QByteArray, QByteArray>>;
+
+bool writeArchive(const QString& path, const char* format, const char* filter,
+                  const Entries& entries) {
+    archive* a = archive_write_new();
+    bool ok = archive_write_set_format_by_name(a, format) == ARCHIVE_OK &&
+              (std::strcmp(filter, "none") == 0 ||
+               archive_write_add_filter_by_name(a, filter) == ARCHIVE_OK) &&
+              archive_write_open_filename(a, QFile::encodeName(path).constData()) == ARCHIVE_OK;
+    for (const auto& [name, bytes] : entries) {
+        archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname(e, name.constData());
+        archive_entry_set_size(e, bytes.size());
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_perm(e, 0644);
+        ok = ok && archive_write_header(a, e) == ARCHIVE_OK &&
+             archive_write_data(a, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        archive_entry_free(e);
+    }
+    ok = archive_write_close(a) == ARCHIVE_OK && ok;
+    archive_write_free(a);
+    return ok;
+}
+
+bool writeGzip(const QString& path, const QByteArray& bytes) {
+    gzFile out = gzopen(QFile::encodeName(path).constData(), "wb9");
+    if (!out)
+        return false;
+    const bool ok = gzwrite(out, bytes.constData(), unsigned(bytes.size())) == bytes.size();
+    return gzclose(out) == Z_OK && ok;
+}
+
+// The lha program (Debian package jlha-utils) packs the LHA fixtures.
+bool writeLha(const QString& path, const QString& folder, const QString& member) {
+    QProcess lha;
+    lha.setWorkingDirectory(folder);
+    lha.start(QStringLiteral("lha"), {QStringLiteral("aq"), path, member});
+    return lha.waitForFinished(30000) && lha.exitCode() == 0;
+}
+
+QByteArray amigaDisk(const QByteArray& volume) {
+    AdfWriter w({adf::kDoubleDensity, 1, volume, true});
+    w.addFile(w.root(), "s", QByteArray(20000, 's'));
+    return w.image();
+}
+} // namespace
+
+class TestArchives : public QObject {
+    Q_OBJECT
+  private slots:
+    void sendsTheImageInside_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* n : {"disk.adz", "disk.adf.gz", "disk.zip", "disk.7z", "disk.tar.gz",
+                              "disk.tar.xz", "disk.lha"})
+            QTest::newRow(n) << QString::fromLatin1(n);
+    }
+    void sendsTheImageInside() {
+        QFETCH(QString, name);
+        TransferFixture f;
+        const QByteArray image = amigaDisk("Packed");
+        const QString path = f.file(name);
+        const Entries one{{"readme.txt", "not an image"}, {"Packed.adf", image}};
+        if (name.endsWith(u".adz") || name.endsWith(u".adf.gz"))
+            QVERIFY(writeGzip(path, image));
+        else if (name.endsWith(u".zip"))
+            QVERIFY(writeArchive(path, "zip", "none", one));
+        else if (name.endsWith(u".7z"))
+            QVERIFY(writeArchive(path, "7zip", "none", one));
+        else if (name.endsWith(u".tar.gz"))
+            QVERIFY(writeArchive(path, "gnutar", "gzip", one));
+        else if (name.endsWith(u".tar.xz"))
+            QVERIFY(writeArchive(path, "pax", "xz", one));
+        else {
+            writeWholeFile(f.file(QStringLiteral("Packed.adf")), image);
+            QVERIFY(writeLha(path, f.dir.path(), QStringLiteral("Packed.adf")));
+        }
+        Peer peer(f.peerReceiving(image.size()));
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        f.prompts.files.push_back({false, path});
+        f.prompts.answers.push_back(MsgResult::No);
+        w.transfers().SendWholeFile();
+        QVERIFY(peer.finish());
+        QCOMPARE(f.prompts.unexpected, 0);
+        QCOMPARE(peer.crc(), zlibCrc(image));
+        const QString inside = name.endsWith(u".adz") || name.endsWith(u".adf.gz")
+                                   ? QStringLiteral("disk.adf")
+                                   : QStringLiteral("Packed.adf");
+        QVERIFY2(f.terminal().contains(QStringLiteral("SENDING '") + path + QStringLiteral(" > ") +
+                                       inside + u'\''),
+                 qPrintable(f.terminal()));
+        QVERIFY(f.terminal().contains(QStringLiteral("CRC32: ") + zlibCrc(image)));
+        QVERIFY(f.terminal().contains(QStringLiteral("volume \"Packed\"")));
+    }
+
+    // Several images: a list to pick from; Cancel there sends nothing.
+    void severalImagesAskWhich() {
+        TransferFixture f;
+        const QByteArray first = amigaDisk("First");
+        const QByteArray second = amigaDisk("Second");
+        const QString path = f.file(QStringLiteral("set.zip"));
+        QVERIFY(
+            writeArchive(path, "zip", "none",
+                         {{"Disk1.adf", first}, {"docs/manual.txt", "x"}, {"Disk2.ADF", second}}));
+        Peer peer(f.peerReceiving(second.size()));
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        f.prompts.files.push_back({false, path});
+        f.prompts.choices.push_back(1);
+        f.prompts.answers.push_back(MsgResult::No);
+        w.transfers().SendWholeFile();
+        QVERIFY(peer.finish());
+        QCOMPARE(f.prompts.itemRequests.value(0),
+                 (QStringList{QStringLiteral("Disk1.adf"), QStringLiteral("Disk2.ADF")}));
+        QCOMPARE(peer.crc(), zlibCrc(second));
+    }
+
+    void refusedAndNothingSent_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("truncated zip") << "cut.zip"
+                                       << "cannot be unpacked";
+        QTest::newRow("truncated gzip") << "cut.adz"
+                                        << "damaged or cut short";
+        QTest::newRow("no image") << "docs.zip"
+                                  << "holds no disk image";
+        QTest::newRow("over 4 MB") << "bomb.zip"
+                                   << "unpacks to more than 4 MB";
+        QTest::newRow("gzip over 4 MB") << "bomb.adf.gz"
+                                        << "unpacks to more than 4 MB";
+        QTest::newRow("cancelled choice") << "two.zip"
+                                          << "";
+        QTest::newRow("dms without xdms") << "game.dms"
+                                          << "(Debian package xdms)";
+    }
+    void refusedAndNothingSent() {
+        QFETCH(QString, name);
+        QFETCH(QString, said);
+        TransferFixture f;
+        const QString path = f.file(name);
+        const QByteArray image = amigaDisk("X");
+        if (name == u"cut.zip") {
+            QVERIFY(writeArchive(path, "zip", "none", {{"a.adf", image}}));
+            const QByteArray whole = readWholeFile(path);
+            writeWholeFile(path, whole.left(whole.size() / 2));
+        } else if (name == u"cut.adz") {
+            QVERIFY(writeGzip(path, image));
+            writeWholeFile(path, readWholeFile(path).chopped(100));
+        } else if (name == u"docs.zip") {
+            QVERIFY(writeArchive(path, "zip", "none", {{"readme.txt", "hello"}}));
+        } else if (name == u"bomb.zip") {
+            QVERIFY(writeArchive(path, "zip", "none", {{"huge.adf", QByteArray(5 << 20, '\0')}}));
+        } else if (name == u"bomb.adf.gz") {
+            QVERIFY(writeGzip(path, QByteArray(5 << 20, '\0')));
+        } else if (name == u"two.zip") {
+            QVERIFY(writeArchive(path, "zip", "none", {{"a.adf", image}, {"b.adf", image}}));
+            f.prompts.choices.push_back(-1);
+        } else {
+            writeWholeFile(path, "DMS!not really");
+            diskarchive::setDmsProgram(QStringLiteral("/nonexistent/xdms"));
+        }
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        f.prompts.files.push_back({false, path});
+        if (!said.isEmpty())
+            f.prompts.answers.push_back(MsgResult::Ok);
+        f.prompts.answers.push_back(MsgResult::No);
+        w.transfers().SendWholeFile();
+        diskarchive::setDmsProgram(QStringLiteral("xdms"));
+        QCOMPARE(f.prompts.unexpected, 0);
+        if (said.isEmpty()) {
+            QCOMPARE(f.prompts.messageTexts(), QStringList{QStringLiteral("Send another file?")});
+        } else {
+            QVERIFY2(f.prompts.messageTexts().value(0).contains(said),
+                     qPrintable(f.prompts.messageTexts().join(u'|')));
+        }
+        QCOMPARE(pty.readAvailable().size(), 0);
+        QVERIFY(!f.terminal().contains(QStringLiteral("100% sent")));
+    }
+
+    // Track ranges come from the image inside, too.
+    void trackRangeFromAnArchive() {
+        TransferFixture f;
+        const QByteArray image = amigaDisk("Tracks");
+        const QString path = f.file(QStringLiteral("t.adz"));
+        QVERIFY(writeGzip(path, image));
+        Peer peer(f.peerReceiving(2 * 11264));
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        w.Starttrack->setText(QStringLiteral("1"));
+        w.Endtrack->setText(QStringLiteral("2"));
+        f.prompts.files.push_back({false, path});
+        w.transfers().SendTrackRange();
+        QVERIFY(peer.finish());
+        QCOMPARE(peer.crc(), zlibCrc(image.mid(11264, 2 * 11264)));
+    }
+};
+
+QTEST_MAIN(TestArchives)
+#include "tst_archives.moc"
