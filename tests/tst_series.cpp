@@ -113,7 +113,7 @@ class TestSeries : public QObject {
         QVERIFY(f.terminal().contains(QStringLiteral(
             "Disk 2 of the series is incomplete (1000 of 901120 bytes) and was kept as "
             "disk-002 (incomplete).adf.")));
-        QVERIFY(f.terminal().contains(QStringLiteral("Disk series ended: 1 disks saved in ")));
+        QVERIFY(f.terminal().contains(QStringLiteral("Disk series ended: 1 disk saved in ")));
     }
 
     // The catalogue is data for a spreadsheet: quoted where needed, and a volume name

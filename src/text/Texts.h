@@ -284,6 +284,7 @@ enum class T : int {
     SeriesCannotName,
     SeriesCatalogueFailed,
     SeriesEnded,
+    SeriesEndedOne,
     MenuLookInside,
     LookInsideTitle,
     ContentsTitle,

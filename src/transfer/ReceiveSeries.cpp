@@ -82,7 +82,9 @@ void Transfers::ReceiveSeries() {
         if (m_s.state.TransferCancel || !m_s.comm.PortOpen())
             break;
     }
-    m_window.AppendToTerminal(Text(T::SeriesEnded).arg(saved).arg(folder) + kCrLf);
+    m_window.AppendToTerminal((saved == 1 ? Text(T::SeriesEndedOne).arg(folder)
+                                          : Text(T::SeriesEnded).arg(saved).arg(folder)) +
+                              kCrLf);
     finishReceive();
 }
 
