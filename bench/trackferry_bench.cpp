@@ -2,10 +2,12 @@
 // receive of a disk image over a pseudo-terminal against a raw cat copy, the CPU a
 // waiting receive uses, line use with a simulated UART, and text into the terminal (at
 // line rate, one drawing, a flood). It prints figures only; it passes or fails nothing.
+#include "AdfWriter.h"
 #include "Doubles.h"
 #include "Peer.h"
 #include "Pty.h"
 #include "common/ProgramState.h"
+#include "disk/DiskInfo.h"
 #include "serial/MSComm.h"
 #include "settings/PortPaths.h"
 #include "settings/SettingsStore.h"
@@ -540,7 +542,7 @@ int main(int argc, char* argv[]) {
     writeWholeFile(image, testImage(kImage));
 
     // Optional names pick the figures to measure: send receive wait line terminal text
-    // draw flood growth.
+    // draw flood growth disk.
     QStringList wanted = app.arguments().mid(1);
     auto want = [&](const char* name) {
         return wanted.isEmpty() || wanted.contains(QString::fromLatin1(name));
@@ -608,6 +610,31 @@ int main(int argc, char* argv[]) {
                     "(goal <= 1.2), peak memory %ld MB (goal < 80), longest stall %.0f ms "
                     "(goal <= 100)\n",
                     f.writerSeconds, f.cpuSeconds, f.peakMb, f.stallMs);
+    }
+    if (want("disk")) {
+        // The disk check runs on the window's thread after every whole disk: a full HD
+        // disk of many small files is its longest walk.
+        AdfWriter w({adf::kHighDensity, 1, "Full", true});
+        int folder = w.root();
+        for (int i = 0; i < 450; ++i) {
+            if (i % 30 == 0)
+                folder = w.addFolder(w.root(), "F" + QByteArray::number(i));
+            w.addFile(folder, "file" + QByteArray::number(i), QByteArray(2000, char(i)));
+        }
+        const QByteArray full = w.image();
+        QList<double> ms;
+        for (int run = 0; run < 9; ++run) {
+            QElapsedTimer t;
+            t.start();
+            const auto disk = diskinfo::read(full);
+            ms << t.nsecsElapsed() / 1e6;
+            if (!disk || !disk->filesystem || disk->filesystem->files != 450)
+                return 1;
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("disk check of a full HD image (450 files in 15 folders): median %.2f ms "
+                    "(goal <= 50)\n",
+                    ms[4]);
     }
     if (want("growth")) {
         double cpu[3] = {};
