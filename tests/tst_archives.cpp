@@ -54,6 +54,52 @@ bool writeLha(const QString& path, const QString& folder, const QString& member)
     return lha.waitForFinished(30000) && lha.exitCode() == 0;
 }
 
+// A DMS file as the Amiga's DMS writes one with compression "none": its header, then
+// each 11264-byte cylinder with its own header, checksum and CRC-16.
+quint16 crc16(const QByteArray& data) {
+    quint16 crc = 0;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1;
+    }
+    return crc;
+}
+void put16(QByteArray& b, int at, quint16 v) {
+    b[at] = char(v >> 8);
+    b[at + 1] = char(v);
+}
+void put32(QByteArray& b, int at, quint32 v) {
+    put16(b, at, quint16(v >> 16));
+    put16(b, at + 2, quint16(v));
+}
+QByteArray dmsOf(const QByteArray& image) {
+    constexpr int kCylinder = 11264;
+    QByteArray out(56, '\0');
+    out.replace(0, 4, "DMS!");
+    put16(out, 18, 79);
+    put32(out, 20, quint32(image.size()));
+    put32(out, 24, quint32(image.size()));
+    put16(out, 50, 1); // an AmigaDOS disk
+    put16(out, 54, crc16(out.mid(4, 50)));
+    for (int t = 0; t < 80; ++t) {
+        const QByteArray data = image.mid(qsizetype(t) * kCylinder, kCylinder);
+        QByteArray head(20, '\0');
+        head.replace(0, 2, "TR");
+        put16(head, 2, quint16(t));
+        for (int at : {6, 8, 10})
+            put16(head, at, quint16(data.size()));
+        quint16 sum = 0;
+        for (const char byte : data)
+            sum = quint16(sum + quint8(byte));
+        put16(head, 14, sum);
+        put16(head, 16, crc16(data));
+        put16(head, 18, crc16(head.left(18)));
+        out += head + data;
+    }
+    return out;
+}
+
 QByteArray amigaDisk(const QByteArray& volume) {
     AdfWriter w({adf::kDoubleDensity, 1, volume, true});
     w.addFile(w.root(), "s", QByteArray(20000, 's'));
@@ -67,7 +113,7 @@ class TestArchives : public QObject {
     void sendsTheImageInside_data() {
         QTest::addColumn<QString>("name");
         for (const char* n : {"disk.adz", "disk.adf.gz", "disk.zip", "disk.7z", "disk.tar.gz",
-                              "disk.tar.xz", "disk.lha"})
+                              "disk.tar.xz", "disk.lha", "disk.dms"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
     void sendsTheImageInside() {
@@ -86,6 +132,8 @@ class TestArchives : public QObject {
             QVERIFY(writeArchive(path, "gnutar", "gzip", one));
         else if (name.endsWith(u".tar.xz"))
             QVERIFY(writeArchive(path, "pax", "xz", one));
+        else if (name.endsWith(u".dms"))
+            writeWholeFile(path, dmsOf(image)); // unpacked by xdms (a test dependency)
         else {
             writeWholeFile(f.file(QStringLiteral("Packed.adf")), image);
             QVERIFY(writeLha(path, f.dir.path(), QStringLiteral("Packed.adf")));
@@ -98,9 +146,10 @@ class TestArchives : public QObject {
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(peer.crc(), zlibCrc(image));
-        const QString inside = name.endsWith(u".adz") || name.endsWith(u".adf.gz")
-                                   ? QStringLiteral("disk.adf")
-                                   : QStringLiteral("Packed.adf");
+        const QString inside =
+            name.endsWith(u".adz") || name.endsWith(u".adf.gz") || name.endsWith(u".dms")
+                ? QStringLiteral("disk.adf")
+                : QStringLiteral("Packed.adf");
         QVERIFY2(f.terminal().contains(QStringLiteral("SENDING '") + path + QStringLiteral(" > ") +
                                        inside + u'\''),
                  qPrintable(f.terminal()));
@@ -146,6 +195,8 @@ class TestArchives : public QObject {
                                           << "";
         QTest::newRow("dms without xdms") << "game.dms"
                                           << "(Debian package xdms)";
+        QTest::newRow("damaged dms") << "broken.dms"
+                                     << "cannot be unpacked";
     }
     void refusedAndNothingSent() {
         QFETCH(QString, name);
@@ -169,6 +220,10 @@ class TestArchives : public QObject {
         } else if (name == u"two.zip") {
             QVERIFY(writeArchive(path, "zip", "none", {{"a.adf", image}, {"b.adf", image}}));
             f.prompts.choices.push_back(-1);
+        } else if (name == u"broken.dms") {
+            QByteArray dms = dmsOf(image);
+            dms[56 + 20 + 5000] = char(dms[56 + 20 + 5000] ^ 0x55); // in cylinder 0's data
+            writeWholeFile(path, dms);
         } else {
             writeWholeFile(path, "DMS!not really");
             diskarchive::setDmsProgram(QStringLiteral("/nonexistent/xdms"));
