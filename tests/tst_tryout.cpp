@@ -156,13 +156,15 @@ class TestTryOut : public QObject {
         const QByteArray got = readWholeFile(target);
         QCOMPARE(got.size(), 901120);
         QVERIFY2(p.terminal().contains(
-                     QStringLiteral("Disk: DOS0 (OFS), bootable, volume \"Trackferry Try-Out\"")),
+                     QStringLiteral("Disk: DOS0 (OFS), bootable, volume \"Trackferry Try-Out\", 1 "
+                                    "file in 0 folders, 4 of 1758 blocks used, no damage found")),
                  qPrintable(p.terminal()));
         QTRY_VERIFY_WITH_TIMEOUT(
             p.terminal().contains(QStringLiteral("Sent 901120 bytes, CRC32: ") + zlibCrc(got)),
             10000);
-        // An Amiga filesystem reader of its own sees a sane empty disk: the volume, no
-        // complaint about the bitmap (its only remark is on the boot block's checksum).
+        // An Amiga filesystem reader of its own sees a sane disk: the volume, its one
+        // file, no complaint about the bitmap (its only remark is on the boot block's
+        // checksum).
         QProcess unadf;
         unadf.setProcessChannelMode(QProcess::MergedChannels);
         unadf.start(QStringLiteral("unadf"), {QStringLiteral("-l"), target});
@@ -170,6 +172,7 @@ class TestTryOut : public QObject {
         const QString listing = QString::fromLocal8Bit(unadf.readAll());
         QCOMPARE(unadf.exitCode(), 0);
         QVERIFY2(listing.contains(QStringLiteral("\"Trackferry Try-Out\"")), qPrintable(listing));
+        QVERIFY2(listing.contains(QStringLiteral("ReadMe")), qPrintable(listing));
         QVERIFY2(!listing.contains(QStringLiteral("itmap"), Qt::CaseInsensitive),
                  qPrintable(listing));
         for (const QString& line : listing.split(u'\n')) {

@@ -1,6 +1,7 @@
 #include "TryPeer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -78,9 +79,18 @@ uint32_t get32(const char* at) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+// Makes the long words of a header or data block add up to zero (its checksum at 20).
+void setChecksum(char* block) {
+    put32(block + 20, 0);
+    uint32_t sum = 0;
+    for (int i = 0; i < 512; i += 4)
+        sum += get32(block + i);
+    put32(block + 20, uint32_t(0) - sum);
+}
+
 // A disk image to send when the user has sent none yet: a DOS disk named
 // "Trackferry Try-Out" with the standard boot block (it finds dos.library and starts
-// AmigaDOS), its other blocks filled with reproducible bytes of every value.
+// AmigaDOS) and one file, its free blocks filled with reproducible bytes of every value.
 std::vector<char> standInImage() {
     std::vector<char> image(kDiskSize);
     uint32_t x = 0x2545F491u;
@@ -114,8 +124,51 @@ std::vector<char> standInImage() {
     const char name[] = "Trackferry Try-Out";
     root[432] = char(sizeof name - 1);
     std::memcpy(root + 433, name, sizeof name - 1);
+    // One file, "ReadMe", to look inside for: its header after the bitmap, then its
+    // OFS data blocks (a header of 24 bytes each, 488 bytes of text).
+    static const char kReadMe[] =
+        "This disk came from trackferry-peer, the stand-in for an Amiga in the try-out.\n"
+        "In Trackferry, File > Look Inside a Disk Image (or a double-click on the disk\n"
+        "line) shows it; select this file and press Save File As to copy it to the PC.\n"
+        "A real Amiga disk shows its own files the same way, with any damage the check\n"
+        "finds named by its block numbers.\n";
+    constexpr uint32_t kReadMeHeader = 882;
+    constexpr uint32_t kReadMeSize = sizeof kReadMe - 1;
+    constexpr uint32_t kReadMeBlocks = (kReadMeSize + 487) / 488;
+    const char fileName[] = "ReadMe";
+    char* header = image.data() + kReadMeHeader * 512;
+    std::fill(header, header + 512, 0);
+    put32(header, 2);                 // a header block
+    put32(header + 4, kReadMeHeader); // its own number
+    put32(header + 8, kReadMeBlocks); // data blocks listed here
+    put32(header + 16, kReadMeHeader + 1);
+    for (uint32_t i = 0; i < kReadMeBlocks; ++i)
+        put32(header + 24 + (71 - i) * 4, kReadMeHeader + 1 + i);
+    put32(header + 0x144, kReadMeSize);
+    put32(header + 0x1A4, 17532); // 1 January 2026
+    header[0x1B0] = char(sizeof fileName - 1);
+    std::memcpy(header + 0x1B1, fileName, sizeof fileName - 1);
+    put32(header + 0x1F4, 880);          // in the root
+    put32(header + 0x1FC, uint32_t(-3)); // a file
+    uint32_t hash = sizeof fileName - 1; // AmigaDOS's name hash, upper case
+    for (const char c : std::string(fileName))
+        hash = (hash * 13 + uint32_t(std::toupper(static_cast<unsigned char>(c)))) & 0x7FF;
+    put32(root + 24 + (hash % 72) * 4, kReadMeHeader);
+    for (uint32_t i = 0; i < kReadMeBlocks; ++i) {
+        char* data = image.data() + (kReadMeHeader + 1 + i) * 512;
+        std::fill(data, data + 512, 0);
+        const uint32_t length = std::min<uint32_t>(488, kReadMeSize - i * 488);
+        put32(data, 8);
+        put32(data + 4, kReadMeHeader);
+        put32(data + 8, i + 1);
+        put32(data + 12, length);
+        put32(data + 16, i + 1 < kReadMeBlocks ? kReadMeHeader + 2 + i : 0);
+        std::memcpy(data + 24, kReadMe + i * 488, length);
+        setChecksum(data);
+    }
+    setChecksum(header);
     // The bitmap: one block after the root, a bit per block from block 2 on, set for a
-    // free block. Only the root and the bitmap block are in use on an empty disk.
+    // free block. The root, the bitmap and the file's blocks are in use.
     constexpr uint32_t kBitmapBlock = 881;
     put32(root + 312, 0xFFFFFFFFu);  // the bitmap is valid
     put32(root + 316, kBitmapBlock); // its first (and, on a DD disk, only) block
@@ -123,7 +176,8 @@ std::vector<char> standInImage() {
     std::fill(bitmap, bitmap + 512, 0);
     constexpr uint32_t kBlocks = kDiskSize / 512;
     for (uint32_t block = 2; block < kBlocks; ++block) {
-        if (block == 880 || block == kBitmapBlock)
+        if (block == 880 || block == kBitmapBlock ||
+            (block >= kReadMeHeader && block <= kReadMeHeader + kReadMeBlocks))
             continue;
         const uint32_t bit = block - 2;
         char* word = bitmap + 4 + bit / 32 * 4;
