@@ -159,6 +159,12 @@ bool session(Language language, const QString& suffix, Shots& shots, bool allWin
         help->resize(760, 520);
         shots.save(help, QStringLiteral("help"));
     }
+    // The disk just received, looked inside.
+    window.openDiskContents(image);
+    if (frmDiskContents* contents = window.diskContentsWindow()) {
+        contents->resize(640, 420);
+        shots.save(contents, QStringLiteral("contents"));
+    }
     return true;
 }
 } // namespace
