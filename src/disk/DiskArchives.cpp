@@ -175,7 +175,9 @@ QList<Image> list(const QString& path, Language language, QString* error) {
     archive_entry* entry = nullptr;
     int r = ARCHIVE_OK;
     while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
-        if (isImage(entry))
+        // More images than anyone picks from a list: the rest are not offered.
+        constexpr qsizetype kMostImages = 1000;
+        if (isImage(entry) && images.size() < kMostImages)
             images.append({entryName(entry), int(images.size())});
         archive_read_data_skip(a.get());
     }

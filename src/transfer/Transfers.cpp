@@ -78,6 +78,7 @@ void Transfers::stopRate() {
 }
 
 void Transfers::describeDisk(const QString& imagePath) {
+    m_lastDiskLine.clear(); // a file that is no disk has no line to point at it
     QFile file(imagePath);
     const qint64 size = file.size();
     if ((size != diskinfo::kDoubleDensity && size != diskinfo::kHighDensity) ||
