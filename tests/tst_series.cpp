@@ -159,13 +159,25 @@ class TestSeries : public QObject {
         row.crc = 0xDEADBEEF;
         row.size = 5;
         QString error;
-        QVERIFY(catalogue::append(dir.path(), row, &error));
+        QVERIFY(catalogue::append(dir.path(), row, Language::English, &error));
         const QList<QStringList> rows = catalogueRows(dir.path());
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[1], (QStringList{QStringLiteral("old.adf"), QStringLiteral("Old")}));
         QCOMPARE(rows[2][0], QStringLiteral("new.adf"));
         QCOMPARE(catalogue::duplicateOf(dir.path(), 0xDEADBEEF, 5), QStringLiteral("new.adf"));
         QCOMPARE(catalogue::duplicateOf(dir.path(), 0xDEADBEEF, 6), std::nullopt);
+    }
+
+    // A file of that name far beyond any catalogue is left as it is, and says why.
+    void catalogueFarTooLargeIsLeftAlone() {
+        QTemporaryDir dir;
+        QFile huge(dir.filePath(catalogue::kFileName));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(17 * 1024 * 1024));
+        huge.close();
+        QString error;
+        QVERIFY(!catalogue::append(dir.path(), catalogue::Row{}, Language::English, &error));
+        QVERIFY2(error.contains(QStringLiteral("larger than 16 MB")), qPrintable(error));
+        QCOMPARE(QFileInfo(huge).size(), 17 * 1024 * 1024);
     }
 };
 

@@ -283,6 +283,7 @@ enum class T : int {
     SeriesKeptIncomplete,
     SeriesCannotName,
     SeriesCatalogueFailed,
+    CatalogueTooLarge,
     SeriesEnded,
     SeriesEndedOne,
     MenuLookInside,

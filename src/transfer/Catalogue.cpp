@@ -1,5 +1,7 @@
 #include "Catalogue.h"
 
+#include "text/Texts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -23,12 +25,20 @@ QString number(int n) {
     return n < 0 ? QString() : QString::number(n);
 }
 
-std::optional<QString> readAll(const QString& path) {
+// The catalogue's text (empty when there is none yet); nothing, with the reason, when
+// it cannot be read or is far larger than any box of floppies makes it.
+std::optional<QString> readAll(const QString& path, Language language, QString* why) {
     QFile f(path);
     if (!f.exists())
         return QString();
-    if (f.size() > kMaxCatalogueBytes || !f.open(QIODevice::ReadOnly))
+    if (f.size() > kMaxCatalogueBytes) {
+        *why = texts::get(T::CatalogueTooLarge, language);
         return std::nullopt;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        *why = f.errorString();
+        return std::nullopt;
+    }
     return QString::fromUtf8(f.readAll());
 }
 } // namespace
@@ -91,7 +101,8 @@ QList<QStringList> parse(const QString& text) {
 }
 
 std::optional<QString> duplicateOf(const QString& folder, quint32 crc, qint64 size) {
-    const auto text = readAll(QDir(folder).filePath(kFileName));
+    QString unused;
+    const auto text = readAll(QDir(folder).filePath(kFileName), Language::English, &unused);
     if (!text)
         return std::nullopt;
     const QString wanted = QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper();
@@ -102,15 +113,11 @@ std::optional<QString> duplicateOf(const QString& folder, quint32 crc, qint64 si
     return std::nullopt;
 }
 
-bool append(const QString& folder, const Row& row, QString* error) {
+bool append(const QString& folder, const Row& row, Language language, QString* error) {
     const QString path = QDir(folder).filePath(kFileName);
-    const auto old = readAll(path);
-    if (!old) {
-        *error = QFile(path).exists() && QFile(path).size() > kMaxCatalogueBytes
-                     ? QStringLiteral("> 16 MB")
-                     : QFile(path).errorString();
+    const auto old = readAll(path, language, error);
+    if (!old)
         return false;
-    }
     QString text = *old;
     if (text.isEmpty())
         text = headerLine();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Language.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -40,6 +42,7 @@ std::optional<QString> duplicateOf(const QString& folder, quint32 crc, qint64 si
 
 // Adds the row. The catalogue is written anew beside the old one and renamed over it,
 // so a crash or a kill leaves the old catalogue or the new one, never a torn row.
-bool append(const QString& folder, const Row& row, QString* error);
+// `error` says why not, in the language.
+bool append(const QString& folder, const Row& row, Language language, QString* error);
 
 } // namespace catalogue

@@ -77,7 +77,7 @@ void Transfers::ReceiveSeries() {
                                           kCrLf);
             break;
         }
-        fileSeriesDisk(folder, path, position, number);
+        fileSeriesDisk(folder, path, r.sink.written(), position, number);
         ++saved;
         if (m_s.state.TransferCancel || !m_s.comm.PortOpen())
             break;
@@ -88,22 +88,22 @@ void Transfers::ReceiveSeries() {
     finishReceive();
 }
 
-void Transfers::fileSeriesDisk(const QString& folder, const QString& receivedAs, int position,
-                               int number) {
-    QFile file(receivedAs);
-    const QByteArray image = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const auto disk = diskinfo::read(image);
+void Transfers::fileSeriesDisk(const QString& folder, const QString& receivedAs, qint64 size,
+                               int position, int number) {
+    // The report just read the disk for its disk line.
+    const std::optional<diskinfo::Disk>& disk = m_lastDisk;
     const adf::Volume* volume = disk && disk->filesystem ? &*disk->filesystem : nullptr;
     const QByteArray volumeName = volume ? volume->rawName : QByteArray();
 
     QString name = diskfiles::seriesFileName(folder, volumeName, number);
     const QString target = QDir(folder).filePath(name);
     // rename() keeps a file that took the name meanwhile: nothing is replaced.
-    if (!QFile::rename(receivedAs, target)) {
+    QFile received(receivedAs);
+    if (!received.rename(target)) {
         m_window.AppendToTerminal(
             Text(T::SeriesCannotName)
                 .arg(position)
-                .arg(name, file.errorString(), QFileInfo(receivedAs).fileName()) +
+                .arg(name, received.errorString(), QFileInfo(receivedAs).fileName()) +
             kCrLf);
         name = QFileInfo(receivedAs).fileName();
     } else if (!m_lastDiskLine.isEmpty()) {
@@ -128,7 +128,7 @@ void Transfers::fileSeriesDisk(const QString& folder, const QString& receivedAs,
         m_s.state.DataLost = false;
     }
     const quint32 crc = ~m_crc.Crc32Register;
-    const auto duplicate = catalogue::duplicateOf(folder, crc, image.size());
+    const auto duplicate = catalogue::duplicateOf(folder, crc, size);
 
     catalogue::Row row;
     row.file = name;
@@ -143,11 +143,11 @@ void Transfers::fileSeriesDisk(const QString& folder, const QString& receivedAs,
     row.blocksUsed = volume ? volume->blocksUsed : -1;
     row.damage = damage;
     row.crc = crc;
-    row.size = image.size();
+    row.size = size;
     row.received = m_s.clock.now();
     row.duplicateOf = duplicate.value_or(QString());
     QString error;
-    if (!catalogue::append(folder, row, &error))
+    if (!catalogue::append(folder, row, m_s.state.LanguageOffset, &error))
         m_window.AppendToTerminal(
             Text(T::SeriesCatalogueFailed).arg(QDir(folder).filePath(catalogue::kFileName), error) +
             kCrLf);

@@ -78,7 +78,9 @@ void Transfers::stopRate() {
 }
 
 void Transfers::describeDisk(const QString& imagePath) {
-    m_lastDiskLine.clear(); // a file that is no disk has no line to point at it
+    // A file that is no disk has no line to point at it.
+    m_lastDiskLine.clear();
+    m_lastDisk.reset();
     QFile file(imagePath);
     const qint64 size = file.size();
     if ((size != diskinfo::kDoubleDensity && size != diskinfo::kHighDensity) ||
@@ -95,5 +97,6 @@ void Transfers::describeImage(const QByteArray& image, const QString& imagePath)
         if (!imagePath.isEmpty())
             m_window.diskDescribed(line, imagePath);
         m_lastDiskLine = line;
+        m_lastDisk = disk;
     }
 }

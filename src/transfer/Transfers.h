@@ -1,5 +1,6 @@
 #pragma once
 
+#include "disk/DiskInfo.h"
 #include "transfer/Crc32.h"
 #include "transfer/RateMeter.h"
 
@@ -107,9 +108,12 @@ class Transfers {
     // follow (the program ends or the port is gone).
     bool finishReceive();
     // A complete disk of a series: its name, the catalogue, the terminal's line.
-    void fileSeriesDisk(const QString& folder, const QString& receivedAs, int position, int number);
-    // The disk line shown last and its image.
+    void fileSeriesDisk(const QString& folder, const QString& receivedAs, qint64 size, int position,
+                        int number);
+    // The disk line shown last and what it was read from, for the series not to read
+    // the disk again.
     QString m_lastDiskLine;
+    std::optional<diskinfo::Disk> m_lastDisk;
     QString header(T verbText, const QString& path) const;
     QString Text(T id) const;
     // What the port said when it went away during a transfer.
