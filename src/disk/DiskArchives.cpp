@@ -116,6 +116,10 @@ std::optional<QByteArray> readDms(const QString& path, Language language, QStrin
         return std::nullopt;
     }
     QTemporaryDir dir;
+    if (!dir.isValid()) {
+        *error = text(T::ArchiveUnreadable, language).arg(path, dir.errorString());
+        return std::nullopt;
+    }
     const QString out = dir.filePath(QStringLiteral("image.adf"));
     QProcess xdms;
     // An argument list, no shell; absolute paths, so no name can pass for an option.
