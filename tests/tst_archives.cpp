@@ -233,18 +233,23 @@ class TestArchives : public QObject {
         f.prompts.files.push_back({false, path});
         if (!said.isEmpty())
             f.prompts.answers.push_back(MsgResult::Ok);
-        f.prompts.answers.push_back(MsgResult::No);
         w.transfers().SendWholeFile();
         diskarchive::setDmsProgram(QStringLiteral("xdms"));
         QCOMPARE(f.prompts.unexpected, 0);
-        if (said.isEmpty()) {
-            QCOMPARE(f.prompts.messageTexts(), QStringList{QStringLiteral("Send another file?")});
-        } else {
-            QVERIFY2(f.prompts.messageTexts().value(0).contains(said),
-                     qPrintable(f.prompts.messageTexts().join(u'|')));
+        // Nothing was sent: the reason (never an empty one) and nothing else, no report
+        // and no question about another file.
+        const QStringList messages = f.prompts.messageTexts();
+        QCOMPARE(messages.size(), said.isEmpty() ? 0 : 1);
+        if (!said.isEmpty()) {
+            QVERIFY2(messages[0].contains(said), qPrintable(messages.join(u'|')));
+            QVERIFY2(!messages[0].trimmed().endsWith(u':') &&
+                         !messages[0].contains(QStringLiteral("Unknown error")),
+                     qPrintable(messages[0]));
         }
         QCOMPARE(pty.readAvailable().size(), 0);
         QVERIFY(!f.terminal().contains(QStringLiteral("100% sent")));
+        QVERIFY(!f.terminal().contains(QStringLiteral("CRC32")));
+        QVERIFY(w.Send->isEnabled());
     }
 
     // Track ranges come from the image inside, too.

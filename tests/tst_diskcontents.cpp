@@ -150,10 +150,14 @@ class TestDiskContents : public QObject {
             QVERIFY(QFileInfo(target).isFile() == false && QFileInfo::exists(target));
     }
 
-    void damageIsListed() {
+    // A finding names what it belongs to, the tree marks it, and saving the file says
+    // which of its blocks are bad (its bytes are still saved).
+    void damageIsListedMarkedAndSaidOnSave() {
         QTemporaryDir dir;
         AdfWriter w({});
-        const int file = w.addFile(w.root(), "f", QByteArray(3000, 'f'));
+        const int folder = w.addFolder(w.root(), "Docs");
+        const int file = w.addFile(folder, "f", QByteArray(3000, 'f'));
+        w.addFile(w.root(), "whole", QByteArray(100, 'w'));
         QByteArray image = w.image();
         const int block = w.dataBlocks(file)[2];
         image[qsizetype(block) * 512 + 300] ^= 0x10;
@@ -162,7 +166,26 @@ class TestDiskContents : public QObject {
         QVERIFY(window.load(write(dir, QStringLiteral("d.adf"), image)));
         QCOMPARE(window.lstFindings->count(), 1);
         QCOMPARE(window.lstFindings->item(0)->text(),
-                 QString::fromUtf8("1 Block mit falscher Prüfsumme (%1)").arg(block));
+                 QString::fromUtf8("1 Block mit falscher Prüfsumme (%1), in Docs/f").arg(block));
+        const QList<QTreeWidgetItem*> damaged = window.tvwFiles->findItems(
+            QString::fromUtf8("beschädigt"), Qt::MatchExactly | Qt::MatchRecursive, 4);
+        QCOMPARE(damaged.size(), 1);
+        QCOMPARE(damaged[0]->text(0), QStringLiteral("f"));
+
+        window.show();
+        window.tvwFiles->setFocus();
+        window.tvwFiles->setCurrentItem(damaged[0]);
+        const QString target = dir.filePath(QStringLiteral("f.out"));
+        prompts.files.push_back({false, target});
+        prompts.answers.push_back(MsgResult::Ok);
+        QTest::keyClick(window.tvwFiles, Qt::Key_Return);
+        QCOMPARE(readWholeFile(target).size(), 3000);
+        QCOMPARE(prompts.unexpected, 0);
+        const QString said = prompts.messageTexts().value(0);
+        QVERIFY2(said.contains(QStringLiteral("Docs/f")) &&
+                     said.contains(QStringLiteral("(%1)").arg(block)),
+                 qPrintable(said));
+        QVERIFY(window.lblSaved->text().contains(QStringLiteral("f.out")));
     }
 
     void refusesWhatHoldsNoDisk_data() {

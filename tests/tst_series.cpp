@@ -5,14 +5,37 @@
 #include "TransferFixture.h"
 #include "transfer/Catalogue.h"
 
+#include "Pty.h"
+#include "serial/MSComm.h"
+
 #include <QAction>
 #include <QtTest>
+#include <atomic>
+#include <poll.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 QByteArray disk(const QByteArray& volume, const QByteArray& content) {
     AdfWriter w({adf::kDoubleDensity, 1, volume, true});
     w.addFile(w.root(), "file", content);
     return w.image();
+}
+
+// Writes everything to the pseudo-terminal's master from another thread, as a line
+// would deliver it while the program reads.
+void writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+        } else {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 20);
+        }
+    }
 }
 
 QList<QStringList> catalogueRows(const QString& folder) {
@@ -62,7 +85,7 @@ class TestSeries : public QObject {
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0][0], QStringLiteral("file"));
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(rows[i + 1].size(), 11);
+            QCOMPARE(rows[i + 1].size(), 12);
             QCOMPARE(rows[i + 1][0], names[i]);
             QCOMPARE(rows[i + 1][1], QStringLiteral("Workbench1.3"));
             QCOMPARE(rows[i + 1][2], QStringLiteral("DOS1"));
@@ -85,24 +108,193 @@ class TestSeries : public QObject {
         QVERIFY(!f.state.ReceiveBusy);
     }
 
+    // Text between two disks (the Amiga's report, line noise) followed by a quiet line is
+    // shown, noted with the disk before it, and not saved as the start of the next disk;
+    // a disk whose stream pauses after its first track stays one disk.
+    void strayTextBetweenDisksIsNoDisk() {
+        TransferFixture f;
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        const QByteArray one = disk("One", "first");
+        const QByteArray two = disk("Two", "second");
+        const QByteArray three = disk("Three", "third");
+        const QByteArray report =
+            "\r\nSent 901120 bytes, CRC32: " + zlibCrc(one).toLatin1() + "\r\n";
+        const QString folder = f.file(QStringLiteral("box"));
+        QVERIFY(QDir().mkpath(folder));
+        f.prompts.files.push_back({false, folder});
+        const QDir box(folder);
+        const QString receiving = box.filePath(QStringLiteral("disk-001 (incomplete).adf"));
+        constexpr qsizetype kTrack = 11264;
+
+        // The line's script: the test's timer moves it on (and the fake clock with it).
+        std::atomic<int> phase{0};
+        std::thread line([&] {
+            writeAll(pty.masterFd(), one + report);
+            phase = 1;
+            while (phase != 2)
+                QThread::msleep(5);
+            writeAll(pty.masterFd(), two + three.left(3 * kTrack));
+            phase = 3;
+            while (phase != 4)
+                QThread::msleep(5);
+            writeAll(pty.masterFd(), three.mid(3 * kTrack));
+            phase = 5;
+        });
+        QTimer script;
+        QObject::connect(&script, &QTimer::timeout, [&] {
+            if (phase == 1 && box.exists(QStringLiteral("One.adf")) &&
+                f.comm->InBufferCount() == report.size()) {
+                f.clock.advanceMs(2500); // the line stays quiet
+            } else if (phase == 1 && f.terminal().contains(QStringLiteral("not saved"))) {
+                phase = 2;
+            } else if (phase == 3 && box.exists(QStringLiteral("Two.adf")) &&
+                       QFileInfo(receiving).size() >= 3 * kTrack) {
+                f.clock.advanceMs(5000); // the drive retries a track
+                phase = 4;
+            } else if (phase == 5 && w.statusWindow()->windowTitle() ==
+                                         QStringLiteral("Waiting for disk 4 of the series")) {
+                w.statusWindow()->cmdCancel->click();
+                script.stop();
+            }
+        });
+        script.start(5);
+        w.mnuReceiveSeries->trigger();
+        line.join();
+
+        QCOMPARE(f.prompts.unexpected, 0);
+        QCOMPARE(readWholeFile(box.filePath(QStringLiteral("One.adf"))), one);
+        QCOMPARE(readWholeFile(box.filePath(QStringLiteral("Two.adf"))), two);
+        QCOMPARE(readWholeFile(box.filePath(QStringLiteral("Three.adf"))), three);
+        QStringList present = box.entryList(QDir::Files);
+        present.sort();
+        QCOMPARE(present, (QStringList{QStringLiteral("One.adf"), QStringLiteral("Three.adf"),
+                                       QStringLiteral("Two.adf"), catalogue::kFileName}));
+        const QString term = f.terminal();
+        QVERIFY2(term.contains(QStringLiteral("Sent 901120 bytes, CRC32: ") + zlibCrc(one)),
+                 qPrintable(term));
+        QVERIFY(term.contains(QStringLiteral("(%1 bytes before disk 2 of the series are no part "
+                                             "of a disk: shown above, not saved.)")
+                                  .arg(report.size())));
+        // Each disk's report names the file it ended in.
+        QVERIFY(term.contains(QStringLiteral("RECEIVING 'disk 2 of the series into ") + folder));
+        QVERIFY2(term.contains(QStringLiteral(" for '") + box.filePath(QStringLiteral("Two.adf"))),
+                 qPrintable(term));
+        QVERIFY(!term.contains(QStringLiteral("(incomplete).adf'")));
+        const QList<QStringList> rows = catalogueRows(folder);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0].value(11), QStringLiteral("text_after"));
+        QCOMPARE(rows[1].value(11), QStringLiteral("Sent 901120 bytes, CRC32: ") + zlibCrc(one));
+        QCOMPARE(rows[2].value(11), QString());
+    }
+
+    // A catalogue.csv that is no regular file (a device, a pipe, a link to a device) is
+    // refused before the first disk and left as it is; the disks are still saved.
+    void catalogueThatIsNoFileIsLeftAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("link to /dev/null") << "devlink";
+        QTest::newRow("folder") << "folder";
+    }
+    void catalogueThatIsNoFileIsLeftAlone() {
+        QFETCH(QString, kind);
+        TransferFixture f;
+        const QByteArray one = disk("One", "first");
+        Peer peer({QStringLiteral("send"), f.source(QStringLiteral("box.bin"), one),
+                   QStringLiteral("--linger"), QStringLiteral("3000")});
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        const QString folder = f.file(QStringLiteral("box"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString catalogue = QDir(folder).filePath(catalogue::kFileName);
+        if (kind == u"fifo")
+            QVERIFY(::mkfifo(QFile::encodeName(catalogue).constData(), 0600) == 0);
+        else if (kind == u"devlink")
+            QVERIFY(QFile::link(QStringLiteral("/dev/null"), catalogue));
+        else
+            QVERIFY(QDir().mkpath(catalogue));
+        const QFileInfo before(catalogue);
+        f.prompts.files.push_back({false, folder});
+        f.prompts.answers.push_back(MsgResult::Ok);
+        f.cancelWhen([&] {
+            return w.statusWindow()->windowTitle() ==
+                   QStringLiteral("Waiting for disk 2 of the series");
+        });
+        w.mnuReceiveSeries->trigger();
+
+        QCOMPARE(f.prompts.unexpected, 0);
+        const QStringList said = f.prompts.messageTexts();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(catalogue) && said[0].contains(QStringLiteral("not a regular")),
+                 qPrintable(said[0]));
+        QCOMPARE(readWholeFile(QDir(folder).filePath(QStringLiteral("One.adf"))), one);
+        const QFileInfo after(catalogue);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.isFile(), false);
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(QFileInfo(QStringLiteral("/dev/null")).isFile(), false);
+    }
+
+    // Names from the volume never pass for an option, a formula or an incomplete disk;
+    // the catalogue names the files exactly.
+    void seriesNamesAreSafe_data() {
+        QTest::addColumn<QByteArray>("volume");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("option") << QByteArray("-rf") << "_rf.adf";
+        QTest::newRow("formula") << QByteArray("=-Demo-=") << "__Demo-=.adf";
+        QTest::newRow("home") << QByteArray("~root") << "_root.adf";
+        QTest::newRow("at and plus") << QByteArray("@+x") << "__x.adf";
+        QTest::newRow("incomplete")
+            << QByteArray("disk-002 (incomplete)") << "disk-002 (incomplete)_.adf";
+        QTest::newRow("unvollständig")
+            << QByteArray("A (unvollst\xe4ndig)") << QString::fromUtf8("A (unvollständig)_.adf");
+        QTest::newRow("plain") << QByteArray("Work") << "Work.adf";
+    }
+    void seriesNamesAreSafe() {
+        QFETCH(QByteArray, volume);
+        QFETCH(QString, saved);
+        TransferFixture f;
+        const QByteArray image = disk(volume, "x");
+        Peer peer({QStringLiteral("send"), f.source(QStringLiteral("box.bin"), image + image),
+                   QStringLiteral("--linger"), QStringLiteral("3000")});
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        const QString folder = f.file(QStringLiteral("box"));
+        QVERIFY(QDir().mkpath(folder));
+        f.prompts.files.push_back({false, folder});
+        f.cancelWhen([&] {
+            return w.statusWindow()->windowTitle() ==
+                   QStringLiteral("Waiting for disk 3 of the series");
+        });
+        w.mnuReceiveSeries->trigger();
+        QCOMPARE(readWholeFile(QDir(folder).filePath(saved)), image);
+        const QString second =
+            QString(saved).replace(QStringLiteral(".adf"), QStringLiteral(" (2).adf"));
+        QCOMPARE(readWholeFile(QDir(folder).filePath(second)), image);
+        const QList<QStringList> rows = catalogueRows(folder);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[1][0], saved);
+        QCOMPARE(rows[2][0], second);
+        QCOMPARE(rows[2][10], saved); // duplicate_of names the real file
+    }
+
     // A disk with no filesystem is numbered; one cut short by Cancel is kept under a
     // name that says so; the catalogue holds only complete disks.
     void namelessAndIncomplete() {
         TransferFixture f;
         const QByteArray foreign = testImage(901120, 7);
-        Peer peer({QStringLiteral("send"),
-                   f.source(QStringLiteral("box.bin"), foreign + QByteArray(1000, 'p')),
+        // Two whole tracks of the second disk come, then Cancel.
+        const QByteArray cut(2 * 11264, 'p');
+        Peer peer({QStringLiteral("send"), f.source(QStringLiteral("box.bin"), foreign + cut),
                    QStringLiteral("--linger"), QStringLiteral("3000")});
         frmTerminal& w = f.openOn(peer.ptyPath());
         const QString folder = f.file(QStringLiteral("box"));
         QVERIFY(QDir().mkpath(folder));
         f.prompts.files.push_back({false, folder});
         const QString partial = QDir(folder).filePath(QStringLiteral("disk-002 (incomplete).adf"));
-        f.cancelWhen([&] { return QFileInfo(partial).size() == 1000; });
+        f.cancelWhen([&] { return QFileInfo(partial).size() == cut.size(); });
         w.mnuReceiveSeries->trigger();
 
         QCOMPARE(readWholeFile(QDir(folder).filePath(QStringLiteral("disk-001.adf"))), foreign);
-        QCOMPARE(readWholeFile(partial), QByteArray(1000, 'p'));
+        QCOMPARE(readWholeFile(partial), cut);
         const QList<QStringList> rows = catalogueRows(folder);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[1][0], QStringLiteral("disk-001.adf"));
@@ -111,7 +303,7 @@ class TestSeries : public QObject {
             QStringLiteral("Disk 1 of the series: disk-001.adf, no volume name, CRC32: ") +
             zlibCrc(foreign) + QStringLiteral(", not checked (no Amiga filesystem)")));
         QVERIFY(f.terminal().contains(QStringLiteral(
-            "Disk 2 of the series is incomplete (1000 of 901120 bytes) and was kept as "
+            "Disk 2 of the series is incomplete (22528 of 901120 bytes) and was kept as "
             "disk-002 (incomplete).adf.")));
         QVERIFY(f.terminal().contains(QStringLiteral("Disk series ended: 1 disk saved in ")));
     }

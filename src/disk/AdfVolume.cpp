@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 namespace adf {
 namespace {
@@ -10,7 +11,6 @@ constexpr int kPointersPerBlock = 72; // data block pointers in a file header or
 constexpr int kOfsPayload = kBlockSize - 24;
 constexpr int kBitsPerMap = 127 * 32;
 constexpr int kMaxNameLength = 30;
-constexpr int kMaxDepth = 64;
 
 constexpr quint32 kTypeHeader = 2;
 constexpr quint32 kTypeData = 8;
@@ -72,7 +72,7 @@ class Walker {
 
     void find(Problem problem, int block) {
         if (m_record)
-            m_findings.append({problem, block});
+            m_findings.append({problem, block, m_context});
     }
 
     // False (with a finding) when something else holds the block already.
@@ -209,43 +209,74 @@ class Walker {
         }
     }
 
-    void walkFolder(int folder, const QString& prefix, int depth, Volume& v, bool intl) {
-        if (v.dirCache)
-            walkDirCache(folder);
-        for (int slot = 0; slot < kHashSize; ++slot) {
+    // Walks the folder tree from the root without recursion: AmigaDOS sets no limit to
+    // how deep folders nest, and a hostile disk cannot loop, because a header already
+    // claimed is never entered again.
+    void walkTree(int root, Volume& v, bool intl) {
+        struct Frame {
+            int folder;
+            QString prefix;
+            int depth;
+            int slot = -1;
+            quint32 next = 0; // the next header of the slot's chain
+            int from = 0;     // the block holding that pointer
             QSet<int> chain;
-            int from = folder;
-            quint32 p = at(folder, kHashTable + slot * 4);
-            while (p != 0) {
-                if (!inRange(p)) {
-                    find(Problem::OutOfRange, from);
-                    break;
+        };
+        QList<Frame> stack;
+        stack.append(Frame{root, QString(), 0, -1, 0, 0, {}});
+        m_context = root;
+        if (v.dirCache)
+            walkDirCache(root);
+        while (!stack.isEmpty()) {
+            Frame& f = stack.last();
+            m_context = f.folder;
+            if (f.next == 0) {
+                if (++f.slot >= kHashSize) {
+                    stack.removeLast();
+                    continue;
                 }
-                const int b = int(p);
-                if (chain.contains(b)) {
-                    find(Problem::Loop, b);
-                    break;
-                }
-                chain.insert(b);
-                if (claimed(b)) {
-                    find(Problem::SharedBlock, b);
-                    break;
-                }
-                if (at(b, 0) != kTypeHeader) {
-                    find(Problem::WrongType, b);
-                    break;
-                }
-                if (!checksumOk(b))
-                    find(Problem::BadChecksum, b);
-                claim(b, b);
-                addEntry(b, folder, slot, prefix, depth, v, intl);
-                from = b;
-                p = at(b, kNextSameHash);
+                f.chain.clear();
+                f.from = f.folder;
+                f.next = at(f.folder, kHashTable + f.slot * 4);
+                continue;
+            }
+            const quint32 p = std::exchange(f.next, 0);
+            if (!inRange(p)) {
+                find(Problem::OutOfRange, f.from);
+                continue;
+            }
+            const int b = int(p);
+            if (f.chain.contains(b)) {
+                find(Problem::Loop, b);
+                continue;
+            }
+            f.chain.insert(b);
+            if (claimed(b)) {
+                find(Problem::SharedBlock, b);
+                continue;
+            }
+            if (at(b, 0) != kTypeHeader) {
+                find(Problem::WrongType, b);
+                continue;
+            }
+            m_context = b;
+            if (!checksumOk(b))
+                find(Problem::BadChecksum, b);
+            claim(b, b);
+            f.from = b;
+            f.next = at(b, kNextSameHash);
+            const int depth = f.depth;
+            if (addEntry(b, f.folder, f.slot, f.prefix, depth, v, intl)) {
+                if (v.dirCache)
+                    walkDirCache(b);
+                stack.append(Frame{b, v.entries.last().path + u'/', depth + 1, -1, 0, 0, {}});
             }
         }
+        m_context = 0;
     }
 
-    void addEntry(int b, int folder, int slot, const QString& prefix, int depth, Volume& v,
+    // Adds the entry whose header is b; true when it is a folder to walk.
+    bool addEntry(int b, int folder, int slot, const QString& prefix, int depth, Volume& v,
                   bool intl) {
         bool badName = false;
         Entry e;
@@ -268,25 +299,21 @@ class Walker {
             ++v.files;
             v.entries.append(e);
             walkFile(b, e.size, nullptr);
-            break;
+            return false;
         case kSecDir:
             e.kind = Entry::Kind::Folder;
             ++v.folders;
             v.entries.append(e);
-            if (depth + 1 >= kMaxDepth)
-                find(Problem::TooDeep, b);
-            else
-                walkFolder(b, e.path + u'/', depth + 1, v, intl);
-            break;
+            return true;
         case kSecLinkFile:
         case kSecLinkDir:
         case kSecSoftLink:
             e.kind = Entry::Kind::Link;
             v.entries.append(e);
-            break;
+            return false;
         default:
             find(Problem::WrongType, b);
-            break;
+            return false;
         }
     }
 
@@ -363,15 +390,23 @@ class Walker {
             const bool free = (at(page, 4 + (bit / 32) * 4) >> (bit % 32)) & 1u;
             if (!free)
                 ++used;
+            m_context = m_owner[b];
             if (free && claimed(b))
                 find(Problem::UsedButFree, b);
             else if (!free && !claimed(b))
                 find(Problem::FreeButUnused, b);
+            m_context = 0;
         }
         return used;
     }
 
     QList<Finding> findings() {
+        // What was found outside any walk (the root's name, the bitmap's pages) belongs
+        // to whatever holds the block.
+        for (Finding& f : m_findings) {
+            if (f.owner == 0 && f.block >= 0 && f.block < m_blocks)
+                f.owner = m_owner[f.block];
+        }
         std::sort(m_findings.begin(), m_findings.end(), [](const Finding& a, const Finding& b) {
             return a.problem != b.problem ? a.problem < b.problem : a.block < b.block;
         });
@@ -386,6 +421,7 @@ class Walker {
     bool m_record;
     QList<int> m_owner;
     QList<Finding> m_findings;
+    int m_context = 0; // the header of the entry being walked: the owner of what is found
 };
 } // namespace
 
@@ -430,10 +466,18 @@ std::optional<Volume> read(const QByteArray& image) {
     if (badName)
         w.find(Problem::BadName, root);
     v.name = QString::fromLatin1(v.rawName);
-    w.walkFolder(root, QString(), 0, v, v.international);
+    w.walkTree(root, v, v.international);
     v.blocksUsed = w.checkBitmap(root);
     v.findings = w.findings();
     return v;
+}
+
+const Entry* Volume::entryAt(int headerBlock) const {
+    for (const Entry& e : entries) {
+        if (e.headerBlock == headerBlock)
+            return &e;
+    }
+    return nullptr;
 }
 
 QByteArray fileData(const QByteArray& image, const Volume& volume, const Entry& file) {

@@ -42,13 +42,16 @@ enum class Problem {
     UsedButFree,   // in use, but free in the bitmap
     FreeButUnused, // marked used in the bitmap, but nothing uses it
     BadBitmap,     // the bitmap is not valid or cannot be read (block: the root or map)
-    TooDeep,       // folders nested deeper than a disk can sensibly hold
 };
 
 struct Finding {
     Problem problem;
     int block;
-    bool operator==(const Finding&) const = default;
+    // The header block of the file or folder the finding belongs to (the root block for
+    // the volume itself); 0 when it belongs to none (a block the bitmap alone marks).
+    int owner = 0;
+    // The same problem at the same block is one finding, whoever found it.
+    bool operator==(const Finding& o) const { return problem == o.problem && block == o.block; }
 };
 
 struct Volume {
@@ -70,6 +73,8 @@ struct Volume {
     QList<Finding> findings; // sorted by problem, then block
 
     bool damaged() const { return !findings.isEmpty(); }
+    // The entry whose header is this block; nothing for the root or an unknown block.
+    const Entry* entryAt(int headerBlock) const;
 };
 
 // The volume of a whole DD or HD image with a DOS boot block whose root block is a

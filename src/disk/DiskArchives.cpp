@@ -12,7 +12,11 @@
 #include <archive_entry.h>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace diskarchive {
@@ -22,34 +26,80 @@ QString& dmsProgram() {
     return program;
 }
 
-bool endsWith(const QString& path, const char* suffix) {
-    return path.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
-}
-
 QString text(T id, Language language) {
     return texts::get(id, language);
 }
 
-// The name of the one image inside a gzip or DMS file: its own name, as an .adf.
+// Suffixes of one compressed image, longest first, so ".adf.gz" is taken before ".gz".
+const QStringList& streamSuffixes() {
+    static const QStringList s{
+        QStringLiteral(".adf.gz"), QStringLiteral(".adz"),  QStringLiteral(".dms"),
+        QStringLiteral(".gz"),     QStringLiteral(".bz2"),  QStringLiteral(".xz"),
+        QStringLiteral(".zst"),    QStringLiteral(".lzma"), QStringLiteral(".lz4"),
+        QStringLiteral(".lz"),     QStringLiteral(".Z")};
+    return s;
+}
+
+// The name of the one image inside a compressed or DMS file: its own name, as an .adf.
 QString innerName(const QString& path) {
     QString name = QFileInfo(path).fileName();
-    for (const char* suffix : {".adf.gz", ".adz", ".dms"}) {
-        if (endsWith(name, suffix))
-            return name.left(name.size() - qsizetype(std::strlen(suffix))) + QStringLiteral(".adf");
+    for (const QString& suffix : streamSuffixes()) {
+        if (name.endsWith(suffix, Qt::CaseInsensitive)) {
+            name.chop(suffix.size());
+            break;
+        }
     }
+    if (!name.endsWith(QLatin1String(".adf"), Qt::CaseInsensitive))
+        name += QStringLiteral(".adf");
     return name;
+}
+
+bool namedAsPacked(const QString& path) {
+    for (const QString& suffix : packedSuffixes()) {
+        if (path.endsWith(suffix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// The library's reason, never an empty one.
+QString reasonOf(archive* a, Language language) {
+    const char* said = archive_error_string(a);
+    return said && *said ? QString::fromLocal8Bit(said) : text(T::ArchiveTruncated, language);
+}
+
+QString unreadable(const QString& path, const QString& why, Language language) {
+    return text(T::ArchiveUnreadable, language)
+        .arg(path, why.trimmed().isEmpty() ? text(T::ArchiveTruncated, language) : why.trimmed());
 }
 
 using ArchivePtr = std::unique_ptr<archive, int (*)(archive*)>;
 
-ArchivePtr openArchive(const QString& path, QString* error, Language language) {
+// The archive formats an image collection comes in; the lenient text formats (mtree,
+// raw) are left out so no plain file passes for an archive.
+ArchivePtr newArchive(bool raw) {
     ArchivePtr a(archive_read_new(), archive_read_free);
     archive_read_support_filter_all(a.get());
-    archive_read_support_format_all(a.get());
+    if (raw) {
+        archive_read_support_format_raw(a.get());
+    } else {
+        archive_read_support_format_zip(a.get());
+        archive_read_support_format_7zip(a.get());
+        archive_read_support_format_lha(a.get());
+        archive_read_support_format_tar(a.get());
+        archive_read_support_format_gnutar(a.get());
+        archive_read_support_format_cpio(a.get());
+        archive_read_support_format_rar(a.get());
+        archive_read_support_format_rar5(a.get());
+    }
+    return a;
+}
+
+ArchivePtr openArchive(const QString& path, bool raw, QString* error, Language language) {
+    ArchivePtr a = newArchive(raw);
     if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), 64 * 1024) !=
         ARCHIVE_OK) {
-        *error = text(T::ArchiveUnreadable, language)
-                     .arg(path, QString::fromLocal8Bit(archive_error_string(a.get())));
+        *error = unreadable(path, reasonOf(a.get(), language), language);
         return ArchivePtr(nullptr, archive_read_free);
     }
     return a;
@@ -69,11 +119,55 @@ QString entryName(archive_entry* entry) {
     return QString::fromLocal8Bit(archive_entry_pathname(entry));
 }
 
+// The first bytes of a regular file, read without waiting; nothing for anything else.
+std::optional<QByteArray> head(const QString& path, qint64* size) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    QByteArray bytes(512, '\0');
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        n = ::read(fd, bytes.data(), size_t(bytes.size()));
+    ::close(fd);
+    if (n < 0)
+        return std::nullopt;
+    bytes.resize(n);
+    *size = st.st_size;
+    return bytes;
+}
+
+// Reads a member or a stream to its end, strictly: a warning is a failure, and the
+// bytes must be as many as the archive states.
+std::optional<QByteArray> readData(archive* a, archive_entry* entry, const QString& path,
+                                   const QString& name, Language language, QString* error) {
+    QByteArray out;
+    char buffer[64 * 1024];
+    for (;;) {
+        const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
+        if (n < 0) {
+            *error = unreadable(path, reasonOf(a, language), language);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, qsizetype(n));
+        if (out.size() > kMaxImageBytes) {
+            *error = text(T::ArchiveTooLarge, language).arg(name, path);
+            return std::nullopt;
+        }
+    }
+    if (entry && archive_entry_size_is_set(entry) && archive_entry_size(entry) != out.size()) {
+        *error = unreadable(path, text(T::ArchiveTruncated, language), language);
+        return std::nullopt;
+    }
+    return out;
+}
+
 std::optional<QByteArray> readGzip(const QString& path, Language language, QString* error) {
     gzFile in = gzopen(QFile::encodeName(path).constData(), "rb");
     if (!in) {
-        *error =
-            text(T::ArchiveUnreadable, language).arg(path, QString::fromLocal8Bit(strerror(errno)));
+        *error = unreadable(path, QString::fromLocal8Bit(strerror(errno)), language);
         return std::nullopt;
     }
     QByteArray out;
@@ -82,8 +176,7 @@ std::optional<QByteArray> readGzip(const QString& path, Language language, QStri
         const int n = gzread(in, buffer, sizeof buffer);
         if (n < 0) {
             int code = 0;
-            *error = text(T::ArchiveUnreadable, language)
-                         .arg(path, QString::fromLatin1(gzerror(in, &code)));
+            *error = unreadable(path, QString::fromLatin1(gzerror(in, &code)), language);
             gzclose(in);
             return std::nullopt;
         }
@@ -97,13 +190,23 @@ std::optional<QByteArray> readGzip(const QString& path, Language language, QStri
         }
     }
     // A gzip stream cut short reads as far as it goes; its end says whether it was whole.
-    const int closed = gzclose(in);
-    if (closed != Z_OK) {
-        *error =
-            text(T::ArchiveUnreadable, language).arg(path, text(T::ArchiveTruncated, language));
+    if (gzclose(in) != Z_OK) {
+        *error = unreadable(path, text(T::ArchiveTruncated, language), language);
         return std::nullopt;
     }
     return out;
+}
+
+std::optional<QByteArray> readCompressed(const QString& path, Language language, QString* error) {
+    const ArchivePtr a = openArchive(path, true, error, language);
+    if (!a)
+        return std::nullopt;
+    archive_entry* entry = nullptr;
+    if (archive_read_next_header(a.get(), &entry) != ARCHIVE_OK) {
+        *error = unreadable(path, reasonOf(a.get(), language), language);
+        return std::nullopt;
+    }
+    return readData(a.get(), nullptr, path, innerName(path), language, error);
 }
 
 std::optional<QByteArray> readDms(const QString& path, Language language, QString* error) {
@@ -117,32 +220,56 @@ std::optional<QByteArray> readDms(const QString& path, Language language, QStrin
     }
     QTemporaryDir dir;
     if (!dir.isValid()) {
-        *error = text(T::ArchiveUnreadable, language).arg(path, dir.errorString());
+        *error = unreadable(path, dir.errorString(), language);
         return std::nullopt;
     }
     const QString out = dir.filePath(QStringLiteral("image.adf"));
     QProcess xdms;
+    // A DMS file can unpack to far more than it holds: the system stops xdms at the
+    // limit, so the temporary folder never holds more than one image could be.
+    xdms.setChildProcessModifier([] {
+        const rlimit size{rlim_t(kMaxImageBytes + 1), rlim_t(kMaxImageBytes + 1)};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        const rlimit core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &core);
+    });
     // An argument list, no shell; absolute paths, so no name can pass for an option.
-    xdms.start(program, {QStringLiteral("-q"), QStringLiteral("u"),
-                         QFileInfo(path).absoluteFilePath(), u'+' + out});
-    if (!xdms.waitForFinished(60000) || xdms.exitStatus() != QProcess::NormalExit ||
-        xdms.exitCode() != 0 || !QFileInfo(out).isFile()) {
+    xdms.start(program, {QStringLiteral("u"), QFileInfo(path).absoluteFilePath(), u'+' + out});
+    const bool finished = xdms.waitForFinished(60000);
+    if (!finished)
         xdms.kill();
-        const QString said = QString::fromLocal8Bit(xdms.readAllStandardError()).trimmed();
-        *error = text(T::ArchiveUnreadable, language)
-                     .arg(path, said.isEmpty() ? xdms.errorString() : said.left(300));
-        return std::nullopt;
-    }
-    QFile file(out);
-    if (file.size() > kMaxImageBytes) {
+    if (QFileInfo(out).size() > kMaxImageBytes) {
         *error = text(T::ArchiveTooLarge, language).arg(innerName(path), path);
         return std::nullopt;
     }
+    if (!finished || xdms.exitStatus() != QProcess::NormalExit || xdms.exitCode() != 0 ||
+        !QFileInfo(out).isFile()) {
+        const QString said = QString::fromLocal8Bit(xdms.readAllStandardError()).trimmed();
+        *error = unreadable(path, said.isEmpty() ? xdms.errorString() : said.left(300), language);
+        return std::nullopt;
+    }
+    QFile file(out);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = text(T::ArchiveUnreadable, language).arg(path, file.errorString());
+        *error = unreadable(path, file.errorString(), language);
         return std::nullopt;
     }
     return file.readAll();
+}
+
+bool isArchive(const QString& path) {
+    QString unused;
+    const ArchivePtr a = openArchive(path, false, &unused, Language::English);
+    archive_entry* entry = nullptr;
+    return a && archive_read_next_header(a.get(), &entry) == ARCHIVE_OK;
+}
+
+// A stream that one of the library's filters (xz, bzip2, …) unpacks.
+bool isCompressed(const QString& path) {
+    QString unused;
+    const ArchivePtr a = openArchive(path, true, &unused, Language::English);
+    archive_entry* entry = nullptr;
+    return a && archive_read_next_header(a.get(), &entry) == ARCHIVE_OK &&
+           archive_filter_count(a.get()) > 1;
 }
 } // namespace
 
@@ -150,29 +277,62 @@ void setDmsProgram(const QString& program) {
     dmsProgram() = program;
 }
 
+const QStringList& packedSuffixes() {
+    static const QStringList s = [] {
+        QStringList all{
+            QStringLiteral(".zip"),    QStringLiteral(".lha"),     QStringLiteral(".lzh"),
+            QStringLiteral(".7z"),     QStringLiteral(".rar"),     QStringLiteral(".tar"),
+            QStringLiteral(".tgz"),    QStringLiteral(".tbz"),     QStringLiteral(".tbz2"),
+            QStringLiteral(".txz"),    QStringLiteral(".tzst"),    QStringLiteral(".tlz"),
+            QStringLiteral(".taz"),    QStringLiteral(".tar.gz"),  QStringLiteral(".tar.bz2"),
+            QStringLiteral(".tar.xz"), QStringLiteral(".tar.zst"), QStringLiteral(".tar.lzma"),
+            QStringLiteral(".tar.lz"), QStringLiteral(".tar.lz4"), QStringLiteral(".tar.Z")};
+        all += streamSuffixes();
+        return all;
+    }();
+    return s;
+}
+
 Kind kindOf(const QString& path) {
-    if (endsWith(path, ".adz") || endsWith(path, ".adf.gz"))
-        return Kind::Gzip;
-    if (endsWith(path, ".dms"))
+    qint64 size = 0;
+    const auto bytes = head(path, &size);
+    if (!bytes || size == 0)
+        return Kind::Plain;
+    // The common case, a whole image, needs no library to say so.
+    if ((size == 901120 || size == 1802240) && bytes->startsWith("DOS"))
+        return Kind::Plain;
+    if (bytes->startsWith("DMS!"))
         return Kind::Dms;
-    for (const char* suffix : {".zip", ".lha", ".lzh", ".7z", ".tar", ".tar.gz", ".tgz", ".tar.bz2",
-                               ".tbz2", ".tar.xz", ".txz", ".tar.zst"}) {
-        if (endsWith(path, suffix))
-            return Kind::Archive;
-    }
-    return Kind::Plain;
+    if (isArchive(path))
+        return Kind::Archive;
+    if (bytes->startsWith("\x1f\x8b"))
+        return Kind::Gzip;
+    if (isCompressed(path))
+        return Kind::Compressed;
+    // Named as a packing but readable as none: sending its packed bytes would make a
+    // garbage floppy that the checksums call good.
+    return namedAsPacked(path) ? Kind::Damaged : Kind::Plain;
 }
 
 QList<Image> list(const QString& path, Language language, QString* error) {
     switch (kindOf(path)) {
     case Kind::Plain:
     case Kind::Gzip:
+    case Kind::Compressed:
     case Kind::Dms:
         return {{innerName(path), 0}};
+    case Kind::Damaged: {
+        // The library's own reason, where it has one.
+        const ArchivePtr a = openArchive(path, false, error, language);
+        archive_entry* entry = nullptr;
+        if (a && archive_read_next_header(a.get(), &entry) != ARCHIVE_OK)
+            *error = unreadable(path, reasonOf(a.get(), language), language);
+        return {};
+    }
     case Kind::Archive:
         break;
     }
-    const ArchivePtr a = openArchive(path, error, language);
+    const ArchivePtr a = openArchive(path, false, error, language);
     if (!a)
         return {};
     QList<Image> images;
@@ -186,8 +346,7 @@ QList<Image> list(const QString& path, Language language, QString* error) {
         archive_read_data_skip(a.get());
     }
     if (r != ARCHIVE_EOF) {
-        *error = text(T::ArchiveUnreadable, language)
-                     .arg(path, QString::fromLocal8Bit(archive_error_string(a.get())));
+        *error = unreadable(path, reasonOf(a.get(), language), language);
         return {};
     }
     if (images.isEmpty())
@@ -201,19 +360,24 @@ std::optional<QByteArray> unpack(const QString& path, const Image& image, Langua
     case Kind::Plain: {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            *error = text(T::ArchiveUnreadable, language).arg(path, file.errorString());
+            *error = unreadable(path, file.errorString(), language);
             return std::nullopt;
         }
         return file.readAll();
     }
     case Kind::Gzip:
         return readGzip(path, language, error);
+    case Kind::Compressed:
+        return readCompressed(path, language, error);
     case Kind::Dms:
         return readDms(path, language, error);
+    case Kind::Damaged:
+        list(path, language, error);
+        return std::nullopt;
     case Kind::Archive:
         break;
     }
-    const ArchivePtr a = openArchive(path, error, language);
+    const ArchivePtr a = openArchive(path, false, error, language);
     if (!a)
         return std::nullopt;
     archive_entry* entry = nullptr;
@@ -224,36 +388,24 @@ std::optional<QByteArray> unpack(const QString& path, const Image& image, Langua
             archive_read_data_skip(a.get());
             continue;
         }
-        QByteArray out;
-        char buffer[64 * 1024];
-        for (;;) {
-            const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
-            if (n < 0 && n != ARCHIVE_WARN) {
-                *error = text(T::ArchiveUnreadable, language)
-                             .arg(path, QString::fromLocal8Bit(archive_error_string(a.get())));
-                return std::nullopt;
-            }
-            if (n == 0)
-                return out;
-            if (n > 0)
-                out.append(buffer, qsizetype(n));
-            if (out.size() > kMaxImageBytes) {
-                *error = text(T::ArchiveTooLarge, language).arg(image.name, path);
-                return std::nullopt;
-            }
+        if (r == ARCHIVE_WARN) {
+            *error = unreadable(path, reasonOf(a.get(), language), language);
+            return std::nullopt;
         }
+        return readData(a.get(), entry, path, image.name, language, error);
     }
-    *error = r == ARCHIVE_EOF
-                 ? text(T::ArchiveNoImage, language).arg(path)
-                 : text(T::ArchiveUnreadable, language)
-                       .arg(path, QString::fromLocal8Bit(archive_error_string(a.get())));
+    *error = r == ARCHIVE_EOF ? text(T::ArchiveNoImage, language).arg(path)
+                              : unreadable(path, reasonOf(a.get(), language), language);
     return std::nullopt;
 }
 
 QString dialogFilter() {
-    return QStringLiteral("AMIGA Disk Files (*.ADF, *.ADZ, *.DMS, *.ZIP, *.LHA, *.7Z, *.TAR)"
-                          "|*.adf;*.adz;*.adf.gz;*.dms;*.zip;*.lha;*.lzh;*.7z;*.tar;*.tar.*;*.tgz"
-                          "|All Files (*.*)|*.*");
+    QStringList patterns{QStringLiteral("*.adf")};
+    for (const QString& suffix : packedSuffixes())
+        patterns << u'*' + suffix.toLower();
+    patterns.removeDuplicates();
+    return QStringLiteral("AMIGA Disk Files (*.ADF, *.ADZ, *.DMS, *.ZIP, *.LHA, *.7Z, *.TAR)|") +
+           patterns.join(u';') + QStringLiteral("|All Files (*.*)|*.*");
 }
 
 } // namespace diskarchive

@@ -8,26 +8,40 @@
 #include <QStringList>
 #include <optional>
 
-// Disk images as collections ship them: gzip (.adz, .adf.gz), archives holding .adf
-// files (.zip, .lha/.lzh, .7z, .tar.*), and DMS through the xdms program. Archives are
-// outside input: whatever they say, nothing larger than kMaxImageBytes is unpacked.
+// Disk images as collections ship them: compressed (.adz, .adf.gz, .adf.xz …), in
+// archives holding .adf files (.zip, .lha/.lzh, .7z, .tar.* …), and DMS through the xdms
+// program. What a file is, is read from its bytes, not its name. Archives are outside
+// input: whatever they say, nothing larger than kMaxImageBytes is unpacked, and an
+// image is only ever given whole and exactly as packed.
 namespace diskarchive {
 
 constexpr qint64 kMaxImageBytes = 4 * 1024 * 1024;
 
-enum class Kind { Plain, Gzip, Archive, Dms };
+enum class Kind {
+    Plain,      // an image itself (or any file that is no packing this program reads)
+    Gzip,       // one gzip stream
+    Compressed, // one stream of another compression (xz, bzip2, zstd, lzma, lzip, lz4, Z)
+    Archive,    // an archive of files
+    Dms,        // a DMS image
+    Damaged,    // named or shaped as a packing, but not readable as one
+};
 Kind kindOf(const QString& path);
+
+// The suffixes of packed images and archives, the one table that the file dialog offers
+// and that tells a damaged packing from a plain file.
+const QStringList& packedSuffixes();
 
 struct Image {
     QString name;  // inside the archive
     int index = 0; // among the archive's images, in archive order
 };
 
-// The images an archive holds (one for gzip and DMS); empty with `error` when it holds
-// none or cannot be read.
+// The images a file holds (one for a plain, compressed or DMS file); empty with `error`
+// when it holds none or cannot be read.
 QList<Image> list(const QString& path, Language language, QString* error);
 
-// The bytes of one image; nothing, with `error`, when it cannot be unpacked whole.
+// The bytes of one image; nothing, with `error`, when it cannot be unpacked whole: any
+// warning of the archive library (a CRC that does not match, a member cut short) counts.
 std::optional<QByteArray> unpack(const QString& path, const Image& image, Language language,
                                  QString* error);
 

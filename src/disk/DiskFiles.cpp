@@ -40,13 +40,23 @@ int nextDiskNumber(const QString& folder, const QString& incompleteSuffix) {
     return n;
 }
 
-QString seriesFileName(const QString& folder, const QByteArray& volume, int number) {
+QString seriesFileName(const QString& folder, const QByteArray& volume, int number,
+                       const QStringList& incompleteSuffixes) {
     const QDir dir(folder);
     if (volume.isEmpty())
         return numberedName(number);
     QString base = pcFileName(volume).trimmed();
     if (base.isEmpty() || base.startsWith(u'.'))
         base.prepend(u'_');
+    for (QChar& c : base) {
+        if (!QStringLiteral("-+=@~").contains(c))
+            break;
+        c = u'_';
+    }
+    for (const QString& suffix : incompleteSuffixes) {
+        if (!suffix.isEmpty() && base.endsWith(suffix, Qt::CaseInsensitive))
+            base += u'_';
+    }
     QString name = base + QStringLiteral(".adf");
     for (int n = 2; dir.exists(name) || QFileInfo(dir.filePath(name)).isSymLink(); ++n)
         name = base + QStringLiteral(" (%1).adf").arg(n);

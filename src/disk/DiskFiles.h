@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Disk images and the files in them, between the disk and the PC's file system.
@@ -20,10 +21,13 @@ int nextDiskNumber(const QString& folder, const QString& incompleteSuffix);
 // "disk-007.adf", or with the suffix "disk-007 (incomplete).adf".
 QString numberedName(int number, const QString& suffix = QString());
 
-// The name a disk of a series is saved under in the folder: its volume name made safe
-// ("Workbench1.3.adf", then "Workbench1.3 (2).adf" …), or the numbered name when it
-// has none. Never a name that is taken, never a hidden one.
-QString seriesFileName(const QString& folder, const QByteArray& volume, int number);
+// The name a complete disk of a series is saved under in the folder: its volume name
+// made safe ("Workbench1.3.adf", then "Workbench1.3 (2).adf" …), or the numbered name
+// when it has none. Never a name that is taken, never a hidden one, none that a shell or
+// a spreadsheet reads as an option, a formula or the home folder (- + = @ ~ first), and
+// none that ends as an incomplete disk's name does (a suffix of `incompleteSuffixes`).
+QString seriesFileName(const QString& folder, const QByteArray& volume, int number,
+                       const QStringList& incompleteSuffixes);
 
 // The protection bits as AmigaDOS lists them: "hspa" when set, "rwed" when allowed,
 // '-' otherwise ("----rwed").

@@ -85,8 +85,6 @@ Damage damageTexts(adf::Problem p) {
         return {T::DamageUnusedOne, T::DamageUnusedMany};
     case Problem::BadBitmap:
         return {T::DamageBitmapOne, T::DamageBitmapMany};
-    case Problem::TooDeep:
-        return {T::DamageDepthOne, T::DamageDepthMany};
     }
     return {T::DamageChainOne, T::DamageChainMany};
 }
@@ -155,6 +153,16 @@ QString describeFindings(const QList<adf::Finding>& findings, Language language)
                          : texts::get(d.many, language).arg(n).arg(list));
     }
     return parts.join(QStringLiteral("; "));
+}
+
+QString describeFinding(const adf::Finding& finding, const adf::Volume& volume, Language language) {
+    QString line =
+        texts::get(damageTexts(finding.problem).one, language).arg(QString::number(finding.block));
+    if (const adf::Entry* e = volume.entryAt(finding.owner))
+        line += texts::get(T::FindingIn, language).arg(e->path);
+    else if (finding.owner == volume.rootBlock)
+        line += texts::get(T::FindingInRoot, language);
+    return line;
 }
 
 QString describe(const Disk& disk, Language language) {

@@ -35,5 +35,8 @@ QString describe(const Disk& disk, Language language);
 
 // The check's findings in words: "3 blocks fail their checksum (812, 813, 1440); …".
 QString describeFindings(const QList<adf::Finding>& findings, Language language);
+// One finding and the file or folder it belongs to: "1 block fails its checksum (883), in
+// Docs/ReadMe".
+QString describeFinding(const adf::Finding& finding, const adf::Volume& volume, Language language);
 
 } // namespace diskinfo

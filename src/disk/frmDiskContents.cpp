@@ -3,9 +3,11 @@
 #include "common/Prompts.h"
 #include "disk/DiskFiles.h"
 #include "disk/DiskInfo.h"
+#include "disk/DiskSource.h"
 #include "text/Texts.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,12 +15,16 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QSet>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kEntryRole = Qt::UserRole;
-}
+enum Column { kName, kSize, kDate, kProtection, kCheck, kComment };
+} // namespace
 
 frmDiskContents::frmDiskContents(Prompts& prompts, Language language, QWidget* parent)
     : QDialog(parent), m_prompts(prompts), m_language(language) {
@@ -35,9 +41,12 @@ frmDiskContents::frmDiskContents(Prompts& prompts, Language language, QWidget* p
     tvwFiles = new QTreeWidget(this);
     tvwFiles->setObjectName(QStringLiteral("tvwFiles"));
     tvwFiles->setHeaderLabels({text(T::ContentsName), text(T::ContentsSize), text(T::ContentsDate),
-                               text(T::ContentsProtection)});
-    tvwFiles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    tvwFiles->header()->setStretchLastSection(false);
+                               text(T::ContentsProtection), text(T::ContentsCheck),
+                               text(T::ContentsComment)});
+    // Every column as wide as what it holds: a deep path scrolls sideways, never cut.
+    tvwFiles->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvwFiles->header()->setStretchLastSection(true);
+    tvwFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tvwFiles->setUniformRowHeights(true);
     lblFiles->setBuddy(tvwFiles);
     layout->addWidget(lblFiles);
@@ -49,6 +58,12 @@ frmDiskContents::frmDiskContents(Prompts& prompts, Language language, QWidget* p
     lblFindings->setBuddy(lstFindings);
     layout->addWidget(lblFindings);
     layout->addWidget(lstFindings, 1);
+
+    lblSaved = new QLabel(this);
+    lblSaved->setObjectName(QStringLiteral("lblSaved"));
+    lblSaved->setWordWrap(true);
+    lblSaved->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(lblSaved);
 
     auto* buttons = new QDialogButtonBox(this);
     cmdSaveAs = buttons->addButton(text(T::ContentsSaveAs), QDialogButtonBox::ActionRole);
@@ -77,23 +92,37 @@ QString frmDiskContents::text(T id) const {
     return texts::get(id, m_language);
 }
 
-bool frmDiskContents::load(const QString& path) {
+bool frmDiskContents::load(const QString& path, const QString& member) {
+    const auto source =
+        disksource::open(path, member, QFileInfo(path).fileName(), m_prompts, m_language);
+    if (!source)
+        return false;
+    if (!source->plain)
+        return fill(source->bytes, path,
+                    QFileInfo(path).fileName() + QStringLiteral(" > ") + source->member);
     QString error;
     const auto image = diskfiles::readImage(path, m_language, &error);
     if (!image) {
         m_prompts.warning(error);
         return false;
     }
-    const auto disk = diskinfo::read(*image);
+    return fill(*image, path, QFileInfo(path).fileName());
+}
+
+bool frmDiskContents::fill(const QByteArray& image, const QString& path, const QString& shownName) {
+    const auto disk = diskinfo::read(image);
     if (!disk || !disk->filesystem) {
         m_prompts.warning(text(T::ContentsNoFilesystem).arg(path));
         return false;
     }
     m_path = path;
-    m_image = *image;
+    m_image = image;
     m_volume = disk->filesystem;
-    setWindowTitle(text(T::ContentsTitle).arg(QFileInfo(path).fileName()));
+    setWindowTitle(text(T::ContentsTitle).arg(shownName));
     lblSummary->setText(diskinfo::describe(*disk, m_language));
+    QSet<int> damaged;
+    for (const adf::Finding& f : m_volume->findings)
+        damaged.insert(f.owner);
 
     tvwFiles->clear();
     const QLocale numbers(m_language == Language::German ? QLocale::German : QLocale::English);
@@ -103,33 +132,34 @@ bool frmDiskContents::load(const QString& path) {
         QTreeWidgetItem* parent =
             e.depth > 0 && e.depth <= parents.size() ? parents[e.depth - 1] : nullptr;
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvwFiles);
-        item->setText(0,
+        item->setText(kName,
                       diskinfo::visibleName(e.rawName) +
                           (e.kind == adf::Entry::Kind::Folder ? QStringLiteral("/") : QString()));
         if (e.kind == adf::Entry::Kind::File) {
-            item->setText(1, numbers.toString(e.size));
-            item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+            item->setText(kSize, numbers.toString(e.size));
+            item->setTextAlignment(kSize, Qt::AlignRight | Qt::AlignVCenter);
         }
         if (e.date.isValid())
-            item->setText(2, e.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        item->setText(3, diskfiles::protectionText(e.protection));
-        item->setData(0, kEntryRole, qlonglong(i));
+            item->setText(kDate, e.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        item->setText(kProtection, diskfiles::protectionText(e.protection));
+        if (damaged.contains(e.headerBlock)) {
+            item->setText(kCheck, text(T::ContentsDamaged));
+            item->setIcon(kName, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        }
+        item->setText(kComment, e.comment);
+        item->setData(kName, kEntryRole, qlonglong(i));
         parents.resize(e.depth);
         if (e.kind == adf::Entry::Kind::Folder)
             parents.append(item);
     }
     tvwFiles->expandAll();
-    for (int c = 1; c < tvwFiles->columnCount(); ++c)
-        tvwFiles->resizeColumnToContents(c);
 
     lstFindings->clear();
-    if (m_volume->findings.isEmpty()) {
+    if (m_volume->findings.isEmpty())
         lstFindings->addItem(text(T::ContentsNoFindings));
-    } else {
-        for (const QString& f :
-             diskinfo::describeFindings(m_volume->findings, m_language).split(QStringLiteral("; ")))
-            lstFindings->addItem(f);
-    }
+    for (const adf::Finding& f : m_volume->findings)
+        lstFindings->addItem(diskinfo::describeFinding(f, *m_volume, m_language));
+    lblSaved->clear();
     if (tvwFiles->topLevelItemCount() > 0)
         tvwFiles->setCurrentItem(tvwFiles->topLevelItem(0));
     tvwFiles->setFocus();
@@ -162,6 +192,11 @@ void frmDiskContents::saveSelected() {
     const FileAnswer answer = m_prompts.chooseFile(request);
     if (answer.cancelled || answer.path.isEmpty())
         return;
+    // The file dialog is gone: the focus comes back here, not to the main window.
+    const auto backHere = qScopeGuard([this] {
+        activateWindow();
+        tvwFiles->setFocus();
+    });
     const QFileInfo target(answer.path);
     if (target.exists() || target.isSymLink()) {
         // Only a regular file is replaced, and only when the user says so.
@@ -179,6 +214,18 @@ void frmDiskContents::saveSelected() {
         m_prompts.warning(text(T::ContentsCannotSave).arg(answer.path, out.errorString()));
         return;
     }
-    if (bytes.size() != e->size)
+    lblSaved->setText(text(T::ContentsSaved)
+                          .arg(e->path, QDir::toNativeSeparators(answer.path))
+                          .arg(bytes.size()));
+    QList<adf::Finding> own;
+    for (const adf::Finding& f : m_volume->findings) {
+        if (f.owner == e->headerBlock)
+            own << f;
+    }
+    if (!own.isEmpty())
+        m_prompts.warning(text(T::ContentsSavedDamaged)
+                              .arg(e->path, QDir::toNativeSeparators(answer.path),
+                                   diskinfo::describeFindings(own, m_language)));
+    else if (bytes.size() != e->size)
         m_prompts.warning(text(T::ContentsPartly).arg(bytes.size()).arg(e->size));
 }

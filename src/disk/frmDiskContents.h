@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <memory>
 #include <optional>
 
 enum class T : int;
@@ -14,6 +15,9 @@ class QListWidget;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+namespace diskinfo {
+struct Disk;
+}
 
 // What a disk image holds: the tree of its files with size, date and protection, the
 // findings of the check, and Save File As to copy a file out to the PC.
@@ -22,8 +26,10 @@ class frmDiskContents final : public QDialog {
   public:
     frmDiskContents(Prompts& prompts, Language language, QWidget* parent = nullptr);
 
-    // Shows the image; false, after saying why, when it holds nothing to show.
-    bool load(const QString& path);
+    // Shows the image (the file, or the image `member` packed in it; with several and no
+    // member named, the user picks one); false, after saying why, when it holds nothing
+    // to show or the pick was cancelled.
+    bool load(const QString& path, const QString& member = {});
     // Asks where to put the selected file and writes its bytes there.
     void saveSelected();
     QString imagePath() const { return m_path; }
@@ -33,11 +39,13 @@ class frmDiskContents final : public QDialog {
     QTreeWidget* tvwFiles = nullptr;
     QLabel* lblFindings = nullptr;
     QListWidget* lstFindings = nullptr;
+    QLabel* lblSaved = nullptr; // what the last Save File As did
     QPushButton* cmdSaveAs = nullptr;
     QPushButton* cmdClose = nullptr;
 
   private:
     QString text(T id) const;
+    bool fill(const QByteArray& image, const QString& path, const QString& shownName);
     const adf::Entry* selectedFile() const;
 
     Prompts& m_prompts;

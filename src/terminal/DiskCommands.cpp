@@ -1,27 +1,55 @@
 // The disk commands of the main window: looking inside a disk image.
 #include "common/ProgramState.h"
 #include "common/Prompts.h"
+#include "disk/DiskArchives.h"
 #include "disk/frmDiskContents.h"
 #include "settings/Folders.h"
+#include "terminal/TerminalView.h"
 #include "terminal/frmTerminal.h"
 #include "text/Texts.h"
 
 #include <QFileInfo>
 
-void frmTerminal::diskDescribed(const QString& line, const QString& imagePath) {
+void frmTerminal::diskDescribed(const QString& line, const QString& imagePath,
+                                const QString& member) {
     // Enough for an evening's box of floppies; older lines have scrolled far away.
     constexpr qsizetype kLinesKept = 500;
+    const TerminalModel& model = txtTerm->model();
+    // The line was just shown: the last one of its text is it.
+    const qsizetype at = model.text().lastIndexOf(line);
+    if (at < 0)
+        return;
+    const qint64 start = model.removedTotal() + at;
+    const QString path = QFileInfo(imagePath).absoluteFilePath();
+    m_lastDisk = path;
+    for (DiskLine& known : m_diskLines) {
+        if (known.start == start) { // the same line, its image renamed since
+            known = {start, line, path, member};
+            return;
+        }
+    }
     if (m_diskLines.size() >= kLinesKept)
-        m_diskLines.clear();
-    m_diskLines.insert(line, QFileInfo(imagePath).absoluteFilePath());
-    m_lastDisk = QFileInfo(imagePath).absoluteFilePath();
+        m_diskLines.removeFirst();
+    m_diskLines.append({start, line, path, member});
+}
+
+void frmTerminal::openDiskLine(const QString& line, qint64 start) {
+    for (const DiskLine& known : m_diskLines) {
+        if (known.start == start && known.line == line) {
+            openDiskContents(known.imagePath, known.member);
+            return;
+        }
+    }
 }
 
 void frmTerminal::mnuLookInside_Click() {
     FileRequest request;
     request.mustExist = true;
     request.title = Text(T::LookInsideTitle);
-    request.nameFilters = {QStringLiteral("AMIGA Disk Files (*.adf *.ADF)"),
+    QString patterns = QStringLiteral("*.adf *.ADF");
+    for (const QString& suffix : diskarchive::packedSuffixes())
+        patterns += QStringLiteral(" *") + suffix;
+    request.nameFilters = {QStringLiteral("AMIGA Disk Files (%1)").arg(patterns),
                            QStringLiteral("All Files (*)")};
     if (!m_lastDisk.isEmpty()) {
         request.directory = QFileInfo(m_lastDisk).absolutePath();
@@ -34,13 +62,13 @@ void frmTerminal::mnuLookInside_Click() {
         openDiskContents(answer.path);
 }
 
-void frmTerminal::openDiskContents(const QString& imagePath) {
+void frmTerminal::openDiskContents(const QString& imagePath, const QString& member) {
     // One window: it shows the disk asked for last, in the language of the moment.
     if (m_diskContents)
         m_diskContents->close();
     auto* window = new frmDiskContents(m_s.prompts, m_s.state.LanguageOffset, this);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (!window->load(imagePath)) {
+    if (!window->load(imagePath, member)) {
         delete window;
         return;
     }

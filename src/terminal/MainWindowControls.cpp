@@ -244,10 +244,8 @@ void frmTerminal::buildControls() {
     txtTerm = new TerminalView(central);
     txtTerm->setObjectName(QStringLiteral("txtTerm"));
     connect(txtTerm, &TerminalView::keyTyped, this, &frmTerminal::txtTerm_KeyPress);
-    connect(txtTerm, &TerminalView::lineDoubleClicked, this, [this](const QString& line) {
-        if (const auto it = m_diskLines.constFind(line); it != m_diskLines.cend())
-            openDiskContents(*it);
-    });
+    connect(txtTerm, &TerminalView::lineDoubleClicked, this,
+            [this](const QString& line, qint64 start) { openDiskLine(line, start); });
     connect(txtTerm, &TerminalView::deletePressed, this, [this] {
         txtTerm->model().deleteForward();
         txtTerm->renderNow();

@@ -82,6 +82,7 @@ void TerminalModel::removeFront(qsizetype count) {
         m_viewReset = true;
     m_removedShown += shown - lineBreaksBefore(m_text, shown);
     m_shownUpTo -= shown;
+    m_removedTotal += count;
     m_text.remove(0, count);
 }
 
@@ -106,6 +107,7 @@ void TerminalModel::markAllChanged() {
 }
 
 void TerminalModel::clear() {
+    m_removedTotal += m_text.size();
     m_text.clear();
     markAllChanged();
     m_caret = 0;

@@ -20,6 +20,9 @@ class TerminalModel {
     static qsizetype lineBreaksBefore(const QString& text, qsizetype end);
 
     const QString& text() const { return m_text; }
+    // Characters taken from the front (trim, clear) since the model began: a position
+    // plus this names the same character for the model's whole life.
+    qint64 removedTotal() const { return m_removedTotal; }
     qsizetype caret() const { return m_caret; }
     qsizetype selectionLength() const { return m_selLength; }
 
@@ -60,4 +63,5 @@ class TerminalModel {
     qsizetype m_shownUpTo = 0;
     qsizetype m_removedShown = 0;
     bool m_viewReset = true;
+    qint64 m_removedTotal = 0;
 };

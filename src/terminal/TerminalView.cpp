@@ -176,5 +176,7 @@ void TerminalView::inputMethodEvent(QInputMethodEvent* event) {
 
 void TerminalView::mouseDoubleClickEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseDoubleClickEvent(event);
-    emit lineDoubleClicked(cursorForPosition(event->position().toPoint()).block().text());
+    const QTextBlock block = cursorForPosition(event->position().toPoint()).block();
+    emit lineDoubleClicked(block.text(), m_model.removedTotal() +
+                                             displayToModel(m_model.text(), block.position()));
 }

@@ -32,8 +32,9 @@ class TerminalView final : public QPlainTextEdit {
     void keyTyped(QChar code);
     // Delete, which edits the text without producing a character code.
     void deletePressed();
-    // The whole line under a double-click, as shown.
-    void lineDoubleClicked(const QString& line);
+    // The whole line under a double-click, as shown, and where it begins in the model
+    // (for the model's whole life: see TerminalModel::removedTotal).
+    void lineDoubleClicked(const QString& line, qint64 modelStart);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

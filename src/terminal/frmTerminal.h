@@ -102,13 +102,17 @@ class frmTerminal final : public QMainWindow,
     QString firstTrackText() const override;
     QString lastTrackText() const override;
     void transferEnded(qint64 seconds, const QString& outcome) override;
-    void diskDescribed(const QString& line, const QString& imagePath) override;
+    void diskDescribed(const QString& line, const QString& imagePath,
+                       const QString& member) override;
 
     // File > Look Inside a Disk Image: the file dialog (at the last disk transferred),
     // then the Disk contents window.
     void mnuLookInside_Click();
-    // The Disk contents window on an image; a double-click on a disk line opens it too.
-    void openDiskContents(const QString& imagePath);
+    // The Disk contents window on an image (the image `member` in an archive); a
+    // double-click on a disk line opens it too.
+    void openDiskContents(const QString& imagePath, const QString& member = {});
+    // The image of the disk line that begins at `start` in the terminal, if it is one.
+    void openDiskLine(const QString& line, qint64 start);
     frmDiskContents* diskContentsWindow() const { return m_diskContents; }
 
     QLabel* panel(const QString& key) const;
@@ -211,9 +215,15 @@ class frmTerminal final : public QMainWindow,
     QPointer<HelpWindow> m_help;
     QPointer<frmAbout> m_about;
     QPointer<frmDiskContents> m_diskContents;
-    // Disk lines in the terminal and their images, for a double-click on one; the last
-    // image is where Look Inside starts.
-    QHash<QString, QString> m_diskLines;
+    // Disk lines in the terminal, each tied to where it stands and to its image, for a
+    // double-click on one; the last image is where Look Inside starts.
+    struct DiskLine {
+        qint64 start = 0; // in the terminal's text, for its whole life
+        QString line;
+        QString imagePath;
+        QString member;
+    };
+    QList<DiskLine> m_diskLines;
     QString m_lastDisk;
     std::unique_ptr<Transfers> m_transfers;
     std::unique_ptr<PortStatusPanel> m_statusPanel;

@@ -115,8 +115,9 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
         setTransferControls(true);
         return !m_s.state.Ending;
     }
-    Receiving r{sink, path, size, untilCancelled, 512, {}, {}};
-    armReceive(r, Text(T::Waiting), Text(T::ReceiveDialogTitle) + QStringLiteral(" - ") + title);
+    Receiving r{sink, path, size, untilCancelled, 512, {}, {}, 0, {}};
+    armReceive(r, Text(T::Waiting), Text(T::ReceiveDialogTitle) + QStringLiteral(" - ") + title,
+               path);
     receiveLoop(r, cyclePosition);
     if (!closeReceive(r))
         return false;
@@ -124,7 +125,8 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
     return finishReceive();
 }
 
-void Transfers::armReceive(Receiving& r, const QString& waitingTitle, const QString& operation) {
+void Transfers::armReceive(Receiving& r, const QString& waitingTitle, const QString& operation,
+                           const QString& shownAs) {
     MSComm& comm = m_s.comm;
     ProgramState& state = m_s.state;
     state.TransferCancel = false;
@@ -139,10 +141,11 @@ void Transfers::armReceive(Receiving& r, const QString& waitingTitle, const QStr
         r.chunkLength = r.size;
         comm.setInputLen(int(r.size));
     }
-    m_window.AppendToTerminal(header(T::ReceivingHeader, r.path));
+    m_window.AppendToTerminal(header(T::ReceivingHeader, shownAs));
     // Exit or a signal may end the program while this receive waits: what the port
     // holds by then still goes into the file.
     m_activeReceive = {&r.sink, r.size, r.untilCancelled};
+    m_strayWaiting = {};
     m_progressShown.invalidate();
     startRate(r.untilCancelled ? 0 : r.size);
 }
@@ -154,9 +157,13 @@ void Transfers::receiveLoop(Receiving& r, int& cyclePosition) {
     QElapsedTimer streaming;
     m_eventsRun.start();
     while (!state.TransferCancel && (r.untilCancelled || sink.taken() != r.size)) {
+        const bool holding = r.firstBurst > 0 && sink.taken() == 0;
         auto enoughWaiting = [&] {
-            return state.TransferCancel || !comm.PortOpen() ||
-                   comm.InBufferCount() >= r.chunkLength;
+            if (state.TransferCancel || !comm.PortOpen())
+                return true;
+            if (holding)
+                return comm.InBufferCount() >= qMin(r.firstBurst, r.size) || takeStrayBurst(r);
+            return comm.InBufferCount() >= r.chunkLength;
         };
         if (!enoughWaiting()) {
             // Written before waiting: at line speed each block reaches the disk at once,
@@ -179,6 +186,9 @@ void Transfers::receiveLoop(Receiving& r, int& cyclePosition) {
         }
         if (state.Ending)
             return;
+        if (holding && !state.TransferCancel && comm.PortOpen() &&
+            comm.InBufferCount() < qMin(r.firstBurst, r.size))
+            continue; // stray text was taken off the line: the disk is still to come
         if (!r.start.isValid())
             r.start = m_s.clock.now();
         if (!comm.PortOpen()) {
@@ -237,7 +247,27 @@ bool Transfers::closeReceive(Receiving& r) {
     return true;
 }
 
-bool Transfers::reportReceive(const Receiving& r) {
+bool Transfers::takeStrayBurst(Receiving& r) {
+    // Before the first track is whole, a burst followed by this much quiet is not a disk:
+    // the drive sends each track in one go, and no drive takes two seconds to start.
+    constexpr qint64 kQuietMs = 2000;
+    MSComm& comm = m_s.comm;
+    const int waiting = comm.InBufferCount();
+    const qint64 now = m_s.clock.steadyMs();
+    if (waiting != m_strayWaiting.count) {
+        m_strayWaiting = {waiting, now};
+        return false;
+    }
+    if (waiting == 0 || now - m_strayWaiting.sinceMs < kQuietMs)
+        return false;
+    const QByteArray stray = comm.Input(waiting);
+    m_strayWaiting = {};
+    if (r.onStray)
+        r.onStray(stray);
+    return true;
+}
+
+bool Transfers::reportReceive(const Receiving& r, const std::optional<diskinfo::Disk>& read) {
     const qint64 length = r.sink.written();
     const bool complete = r.failure.isEmpty() && !r.untilCancelled && length == r.size;
     const QString first =
@@ -247,7 +277,9 @@ bool Transfers::reportReceive(const Receiving& r) {
                        QStringLiteral(" Bytes ") + Text(T::Received) + u')';
     m_window.AppendToTerminal(report(first, r.path, r.start));
     m_window.transferEnded(r.start.secsTo(m_s.clock.now()), first);
-    if (complete)
+    if (complete && read)
+        showDiskLine(*read, r.path);
+    else if (complete)
         describeDisk(r.path);
     return complete;
 }

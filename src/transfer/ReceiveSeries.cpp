@@ -21,6 +21,15 @@
 
 using namespace transfermath;
 
+namespace {
+std::optional<diskinfo::Disk> readDisk(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return diskinfo::read(file.readAll());
+}
+} // namespace
+
 void Transfers::ReceiveSeries() {
     if (m_running)
         return;
@@ -45,6 +54,14 @@ void Transfers::ReceiveSeries() {
     }
     folders::remember(m_s.store, folders::Kind::Receive,
                       QDir(folder).filePath(QStringLiteral("x")));
+    // A catalogue that is no regular file (a device, a pipe, a link to one) is left
+    // alone: the disks are saved without it.
+    QString why;
+    m_catalogueUsable = catalogue::usable(folder, m_s.state.LanguageOffset, &why);
+    if (!m_catalogueUsable)
+        m_s.prompts.warning(
+            Text(T::SeriesCatalogueRefused).arg(QDir(folder).filePath(catalogue::kFileName), why));
+    m_lastSeriesRow.reset();
 
     setTransferControls(false);
     const QString incomplete = Text(T::SeriesIncomplete);
@@ -61,13 +78,25 @@ void Transfers::ReceiveSeries() {
             m_s.prompts.warning(sink.errorString());
             break;
         }
-        Receiving r{sink, path, size, false, 512, {}, {}};
+        Receiving r{sink, path, size, false, 512, {}, {}, kTrackBytes, {}};
+        r.onStray = [this, folder, position](const QByteArray& stray) {
+            noteStray(folder, stray, position);
+        };
         armReceive(r, Text(T::SeriesWaiting).arg(position),
-                   Text(T::SeriesTitle).arg(QFileInfo(folder).fileName()));
+                   Text(T::SeriesTitle).arg(QFileInfo(folder).fileName()),
+                   Text(T::SeriesDiskIn).arg(position).arg(folder));
         receiveLoop(r, cyclePosition);
         if (!closeReceive(r))
             return; // the program is ending; the partial disk keeps its name
-        if (!reportReceive(r)) {
+        const bool complete = r.failure.isEmpty() && r.sink.written() == size;
+        std::optional<diskinfo::Disk> disk;
+        if (complete) {
+            disk = readDisk(path);
+            r.path = nameSeriesDisk(folder, path, disk, position, number);
+        } else if (r.sink.written() == 0) {
+            r.path = Text(T::SeriesDiskIn).arg(position).arg(folder); // no file was made
+        }
+        if (!reportReceive(r, disk)) {
             if (r.sink.written() > 0)
                 m_window.AppendToTerminal(Text(T::SeriesKeptIncomplete)
                                               .arg(position)
@@ -77,7 +106,7 @@ void Transfers::ReceiveSeries() {
                                           kCrLf);
             break;
         }
-        fileSeriesDisk(folder, path, r.sink.written(), position, number);
+        catalogueSeriesDisk(folder, QFileInfo(r.path).fileName(), disk, r.sink.written(), position);
         ++saved;
         if (m_s.state.TransferCancel || !m_s.comm.PortOpen())
             break;
@@ -88,28 +117,50 @@ void Transfers::ReceiveSeries() {
     finishReceive();
 }
 
-void Transfers::fileSeriesDisk(const QString& folder, const QString& receivedAs, qint64 size,
-                               int position, int number) {
-    // The report just read the disk for its disk line.
-    const std::optional<diskinfo::Disk>& disk = m_lastDisk;
-    const adf::Volume* volume = disk && disk->filesystem ? &*disk->filesystem : nullptr;
-    const QByteArray volumeName = volume ? volume->rawName : QByteArray();
+void Transfers::noteStray(const QString& folder, const QByteArray& stray, int position) {
+    // Shown as any received text is, then said for what it is.
+    m_window.AppendToTerminal(QString::fromLatin1(stray));
+    m_window.AppendToTerminal(kCrLf + Text(T::SeriesStray).arg(stray.size()).arg(position) + kCrLf);
+    if (!m_lastSeriesRow || !m_catalogueUsable)
+        return;
+    // The text belongs to the disk before it (an Amiga program's report, say).
+    catalogue::Row row = *m_lastSeriesRow;
+    row.textAfter += QString::fromLatin1(stray);
+    QString error;
+    if (catalogue::replaceLast(folder, *m_lastSeriesRow, row, m_s.state.LanguageOffset, &error))
+        m_lastSeriesRow = row;
+    else
+        m_window.AppendToTerminal(
+            Text(T::SeriesCatalogueFailed).arg(QDir(folder).filePath(catalogue::kFileName), error) +
+            kCrLf);
+}
 
-    QString name = diskfiles::seriesFileName(folder, volumeName, number);
+QString Transfers::nameSeriesDisk(const QString& folder, const QString& receivedAs,
+                                  const std::optional<diskinfo::Disk>& disk, int position,
+                                  int number) {
+    const adf::Volume* volume = disk && disk->filesystem ? &*disk->filesystem : nullptr;
+    const QString name =
+        diskfiles::seriesFileName(folder, volume ? volume->rawName : QByteArray(), number,
+                                  {texts::get(T::SeriesIncomplete, Language::English),
+                                   texts::get(T::SeriesIncomplete, Language::German)});
     const QString target = QDir(folder).filePath(name);
     // rename() keeps a file that took the name meanwhile: nothing is replaced.
     QFile received(receivedAs);
-    if (!received.rename(target)) {
-        m_window.AppendToTerminal(
-            Text(T::SeriesCannotName)
-                .arg(position)
-                .arg(name, received.errorString(), QFileInfo(receivedAs).fileName()) +
-            kCrLf);
-        name = QFileInfo(receivedAs).fileName();
-    } else if (!m_lastDiskLine.isEmpty()) {
-        m_window.diskDescribed(m_lastDiskLine, target);
-    }
+    if (received.rename(target))
+        return target;
+    m_window.AppendToTerminal(
+        Text(T::SeriesCannotName)
+            .arg(position)
+            .arg(name, received.errorString(), QFileInfo(receivedAs).fileName()) +
+        kCrLf);
+    return receivedAs;
+}
 
+void Transfers::catalogueSeriesDisk(const QString& folder, const QString& file,
+                                    const std::optional<diskinfo::Disk>& disk, qint64 size,
+                                    int position) {
+    const adf::Volume* volume = disk && disk->filesystem ? &*disk->filesystem : nullptr;
+    const QByteArray volumeName = volume ? volume->rawName : QByteArray();
     QString summary;
     QString damage = QStringLiteral("none");
     if (!volume) {
@@ -128,10 +179,11 @@ void Transfers::fileSeriesDisk(const QString& folder, const QString& receivedAs,
         m_s.state.DataLost = false;
     }
     const quint32 crc = ~m_crc.Crc32Register;
-    const auto duplicate = catalogue::duplicateOf(folder, crc, size);
+    const auto duplicate =
+        m_catalogueUsable ? catalogue::duplicateOf(folder, crc, size) : std::nullopt;
 
     catalogue::Row row;
-    row.file = name;
+    row.file = file;
     row.volume = volume ? QString::fromLatin1(volumeName) : QString();
     if (disk)
         row.dosType = disk->kind == diskinfo::Disk::Kind::Dos
@@ -146,15 +198,20 @@ void Transfers::fileSeriesDisk(const QString& folder, const QString& receivedAs,
     row.size = size;
     row.received = m_s.clock.now();
     row.duplicateOf = duplicate.value_or(QString());
-    QString error;
-    if (!catalogue::append(folder, row, m_s.state.LanguageOffset, &error))
-        m_window.AppendToTerminal(
-            Text(T::SeriesCatalogueFailed).arg(QDir(folder).filePath(catalogue::kFileName), error) +
-            kCrLf);
+    m_lastSeriesRow.reset();
+    if (m_catalogueUsable) {
+        QString error;
+        if (catalogue::append(folder, row, m_s.state.LanguageOffset, &error))
+            m_lastSeriesRow = row;
+        else
+            m_window.AppendToTerminal(Text(T::SeriesCatalogueFailed)
+                                          .arg(QDir(folder).filePath(catalogue::kFileName), error) +
+                                      kCrLf);
+    }
 
     QString line = Text(T::SeriesLine)
                        .arg(position)
-                       .arg(name,
+                       .arg(file,
                             volume ? Text(T::DiskVolume).arg(diskinfo::visibleName(volumeName))
                                    : Text(T::SeriesNoVolume),
                             m_crc.FormatCrc32(), summary);

@@ -7,6 +7,7 @@
 #include "common/Prompts.h"
 #include "common/Services.h"
 #include "disk/DiskArchives.h"
+#include "disk/DiskSource.h"
 #include "serial/MSComm.h"
 #include "settings/Folders.h"
 #include "text/Texts.h"
@@ -90,7 +91,12 @@ void Transfers::waitForDrainedQueue(int upTo) {
 }
 
 std::unique_ptr<QIODevice> Transfers::openSource(SendPlan& plan) {
-    if (diskarchive::kindOf(plan.path) == diskarchive::Kind::Plain) {
+    const auto source =
+        disksource::open(plan.path, {}, plan.fileTitle, m_s.prompts, m_s.state.LanguageOffset);
+    if (!source)
+        return nullptr;
+    std::unique_ptr<QIODevice> device;
+    if (source->plain) {
         auto file = std::make_unique<QFile>(plan.path);
         if (!file->open(QIODevice::ReadOnly)) {
             m_s.prompts.warning(Text(T::CannotOpenFile).arg(plan.path, file->errorString()));
@@ -100,37 +106,22 @@ std::unique_ptr<QIODevice> Transfers::openSource(SendPlan& plan) {
             m_s.prompts.warning(Text(T::SizeUnknown).arg(plan.path));
             return nullptr;
         }
-        return file;
-    }
-    const Language language = m_s.state.LanguageOffset;
-    QString error;
-    const QList<diskarchive::Image> images = diskarchive::list(plan.path, language, &error);
-    if (images.isEmpty()) {
-        m_s.prompts.warning(error);
-        return nullptr;
-    }
-    qsizetype pick = 0;
-    if (images.size() > 1) {
-        QStringList names;
-        for (const diskarchive::Image& image : images)
-            names << image.name;
-        pick = m_s.prompts.chooseItem(Text(T::ArchivePickPrompt).arg(plan.fileTitle),
-                                      Text(T::ArchivePickTitle), names);
-        if (pick < 0 || pick >= images.size())
+        device = std::move(file);
+    } else {
+        plan.member = source->member;
+        plan.fileTitle += QStringLiteral(" > ") + plan.member;
+        plan.unpacked = source->bytes;
+        // An empty member is no disk image; sent, it would be reported as one.
+        if (plan.unpacked.isEmpty()) {
+            m_s.prompts.warning(Text(T::NothingInFile).arg(plan.shown()));
             return nullptr;
+        }
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(plan.unpacked);
+        buffer->open(QIODevice::ReadOnly);
+        device = std::move(buffer);
     }
-    const auto bytes = diskarchive::unpack(plan.path, images[pick], language, &error);
-    if (!bytes) {
-        m_s.prompts.warning(error);
-        return nullptr;
-    }
-    plan.member = images[pick].name;
-    plan.fileTitle += QStringLiteral(" > ") + plan.member;
-    plan.unpacked = *bytes;
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(plan.unpacked);
-    buffer->open(QIODevice::ReadOnly);
-    return buffer;
+    return device;
 }
 
 QString Transfers::sendChunks(QIODevice& file, const SendPlan& plan) {
@@ -201,7 +192,7 @@ void Transfers::finishSend(const SendPlan& plan, const QDateTime& start, const Q
         if (plan.member.isEmpty())
             describeDisk(plan.path);
         else
-            describeImage(plan.unpacked, {});
+            describeImage(plan.unpacked, plan.path, plan.member);
     }
     setTransferControls(true);
     m_s.state.TransferCancel = true;
@@ -232,18 +223,20 @@ void Transfers::SendWholeFile() {
             return;
         }
         m_crc.preset();
-        QDateTime start = m_s.clock.now();
-        QString failure;
-        if (const std::unique_ptr<QIODevice> file = openSource(plan)) {
-            plan.end = file->size();
-            m_s.state.TransferCancel = false;
-            m_status.begin(Text(T::Sending),
-                           Text(T::TransmittingFile) + QStringLiteral(" - ") + plan.fileTitle,
-                           sendSizeLabel(plan.end));
-            start = m_s.clock.now();
-            m_window.AppendToTerminal(header(T::SendingHeader, plan.shown()));
-            failure = sendChunks(*file, plan);
+        const std::unique_ptr<QIODevice> file = openSource(plan);
+        if (!file) {
+            // Nothing went out: no report, and no question about another one.
+            setTransferControls(true);
+            return;
         }
+        plan.end = file->size();
+        m_s.state.TransferCancel = false;
+        m_status.begin(Text(T::Sending),
+                       Text(T::TransmittingFile) + QStringLiteral(" - ") + plan.fileTitle,
+                       sendSizeLabel(plan.end));
+        const QDateTime start = m_s.clock.now();
+        m_window.AppendToTerminal(header(T::SendingHeader, plan.shown()));
+        const QString failure = sendChunks(*file, plan);
         if (m_s.state.Ending)
             return;
         finishSend(plan, start, failure);
@@ -276,8 +269,8 @@ void Transfers::SendTrackRange() {
     m_crc.preset();
     const std::unique_ptr<QIODevice> source = openSource(plan);
     if (!source) {
-        finishSend(plan, m_s.clock.now(), {});
-        return;
+        setTransferControls(true);
+        return; // nothing went out: no report
     }
     QIODevice& file = *source;
     m_s.state.TransferCancel = false;

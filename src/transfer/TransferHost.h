@@ -27,6 +27,8 @@ class TransferHost {
     virtual QString lastTrackText() const = 0;
     // A transfer ended after this many seconds; outcome is its report's first line.
     virtual void transferEnded(qint64 seconds, const QString& outcome) = 0;
-    // The disk line just shown (without its line end) and the image it describes.
-    virtual void diskDescribed(const QString& line, const QString& imagePath) = 0;
+    // The disk line just shown (without its line end) and the image it describes: a
+    // file, or the image `member` inside an archive.
+    virtual void diskDescribed(const QString& line, const QString& imagePath,
+                               const QString& member) = 0;
 };

@@ -78,25 +78,26 @@ void Transfers::stopRate() {
 }
 
 void Transfers::describeDisk(const QString& imagePath) {
-    // A file that is no disk has no line to point at it.
-    m_lastDiskLine.clear();
-    m_lastDisk.reset();
     QFile file(imagePath);
     const qint64 size = file.size();
+    // A file that is no disk has no line to point at it.
     if ((size != diskinfo::kDoubleDensity && size != diskinfo::kHighDensity) ||
         !file.open(QIODevice::ReadOnly))
         return;
     describeImage(file.readAll(), imagePath);
 }
 
-void Transfers::describeImage(const QByteArray& image, const QString& imagePath) {
+void Transfers::describeImage(const QByteArray& image, const QString& imagePath,
+                              const QString& member) {
     // A damaged or foreign image only says so: nothing here stops or fails a transfer.
-    if (const auto disk = diskinfo::read(image)) {
-        const QString line = diskinfo::describe(*disk, m_s.state.LanguageOffset);
-        m_window.AppendToTerminal(line + kCrLf);
-        if (!imagePath.isEmpty())
-            m_window.diskDescribed(line, imagePath);
-        m_lastDiskLine = line;
-        m_lastDisk = disk;
-    }
+    if (const auto disk = diskinfo::read(image))
+        showDiskLine(*disk, imagePath, member);
+}
+
+void Transfers::showDiskLine(const diskinfo::Disk& disk, const QString& imagePath,
+                             const QString& member) {
+    const QString line = diskinfo::describe(disk, m_s.state.LanguageOffset);
+    m_window.AppendToTerminal(line + kCrLf);
+    if (!imagePath.isEmpty())
+        m_window.diskDescribed(line, imagePath, member);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "disk/DiskInfo.h"
+#include "transfer/Catalogue.h"
 #include "transfer/Crc32.h"
 #include "transfer/RateMeter.h"
 
@@ -8,7 +9,9 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 enum class T : int;
 class QFile;
@@ -93,27 +96,49 @@ class Transfers {
         qint64 chunkLength = 512;
         QDateTime start; // the first byte, or the end when none came
         QString failure;
+        // A disk of a series starts only with its first track whole: a shorter burst
+        // followed by a quiet line is stray text between two disks, handed to onStray
+        // and not taken into the file. 0: every byte belongs to the file.
+        qint64 firstBurst = 0;
+        std::function<void(const QByteArray&)> onStray;
     };
     // The status window (its title while nothing has come, and what it receives), the
     // port's receive mode and the terminal's header.
-    void armReceive(Receiving& r, const QString& waitingTitle, const QString& operation);
+    // `shownAs` names the target in the terminal's header.
+    void armReceive(Receiving& r, const QString& waitingTitle, const QString& operation,
+                    const QString& shownAs);
+    // Before a series disk's first track is whole: true when the bytes waiting are stray
+    // text (a short burst, then quiet), which are then taken off the line.
+    bool takeStrayBurst(Receiving& r);
     // Takes bytes into the file until the size, a cancel, a failure or the program's end.
     void receiveLoop(Receiving& r, int& cyclePosition);
     void showReceiveProgress(const Receiving& r, qint64 received, int& cyclePosition);
     // The file closed and a failure shown; false when the program is ending.
     bool closeReceive(Receiving& r);
-    // The terminal's report and the disk line; true when the whole size arrived.
-    bool reportReceive(const Receiving& r);
+    // The terminal's report and the disk line; true when the whole size arrived. A disk
+    // already read (a series names its file from it) is not read again.
+    bool reportReceive(const Receiving& r, const std::optional<diskinfo::Disk>& read = {});
     // The window back, the line's leftovers reported; false when no other receive can
     // follow (the program ends or the port is gone).
     bool finishReceive();
-    // A complete disk of a series: its name, the catalogue, the terminal's line.
-    void fileSeriesDisk(const QString& folder, const QString& receivedAs, qint64 size, int position,
-                        int number);
-    // The disk line shown last and what it was read from, for the series not to read
-    // the disk again.
-    QString m_lastDiskLine;
-    std::optional<diskinfo::Disk> m_lastDisk;
+    // A complete disk of a series takes the name of its volume; the file it ended in.
+    QString nameSeriesDisk(const QString& folder, const QString& receivedAs,
+                           const std::optional<diskinfo::Disk>& disk, int position, int number);
+    // The catalogue's row and the terminal's line of a complete disk of a series.
+    void catalogueSeriesDisk(const QString& folder, const QString& file,
+                             const std::optional<diskinfo::Disk>& disk, qint64 size, int position);
+    // Stray text between two disks of a series: shown, and noted in the catalogue row of
+    // the disk before it.
+    void noteStray(const QString& folder, const QByteArray& stray, int position);
+    // The catalogue's last row, to note stray text that follows its disk.
+    std::optional<catalogue::Row> m_lastSeriesRow;
+    bool m_catalogueUsable = true;
+    // How many bytes waited when that count was first seen (steady clock), to tell a
+    // quiet line.
+    struct {
+        int count = -1;
+        qint64 sinceMs = 0;
+    } m_strayWaiting;
     QString header(T verbText, const QString& path) const;
     QString Text(T id) const;
     // What the port said when it went away during a transfer.
@@ -130,8 +155,11 @@ class Transfers {
     void stopRate();
     // For a whole DD or HD image, one line naming what is on the disk.
     void describeDisk(const QString& imagePath);
-    // The same for an image in memory; an empty path names no file to look inside.
-    void describeImage(const QByteArray& image, const QString& imagePath);
+    // The same for an image in memory; `member` names the image inside an archive.
+    void describeImage(const QByteArray& image, const QString& imagePath,
+                       const QString& member = {});
+    void showDiskLine(const diskinfo::Disk& disk, const QString& imagePath,
+                      const QString& member = {});
 
     TransferHost& m_window;
     Services& m_s;
