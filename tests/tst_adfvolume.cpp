@@ -183,6 +183,48 @@ class TestAdfVolume : public QObject {
         QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), out});
     }
 
+    // AmigaDOS sets no limit to how deep folders nest: 200 levels are walked whole, with
+    // no finding, and the file at the bottom reads back.
+    void deepFoldersAreWalkedWhole() {
+        AdfWriter w({});
+        int folder = w.root();
+        QString path;
+        for (int level = 0; level < 200; ++level) {
+            const QByteArray name = "d" + QByteArray::number(level);
+            folder = w.addFolder(folder, name);
+            path += QString::fromLatin1(name) + u'/';
+        }
+        const QByteArray content = pattern(1500, 9);
+        w.addFile(folder, "leaf", content);
+        const QByteArray image = w.image();
+        const auto v = adf::read(image);
+        QVERIFY(v);
+        QCOMPARE(v->findings, QList<Finding>());
+        QCOMPARE(v->folders, 200);
+        QCOMPARE(v->files, 1);
+        const adf::Entry& leaf = v->entries.last();
+        QCOMPARE(leaf.path, path + QStringLiteral("leaf"));
+        QCOMPARE(leaf.depth, 200);
+        QCOMPARE(adf::fileData(image, *v, leaf), content);
+    }
+
+    // A folder whose hash table leads back to its own parent cannot trap the walk: the
+    // header is claimed already, and the finding belongs to the folder that points back.
+    void folderPointingToItsParentEndsInAFinding() {
+        AdfWriter w({});
+        const int outer = w.addFolder(w.root(), "outer");
+        const int inner = w.addFolder(outer, "inner");
+        QByteArray image = w.image();
+        AdfWriter::putLong(image, qsizetype(inner) * 512 + 24 + 10 * 4, quint32(outer));
+        AdfWriter::setChecksum(image, inner);
+        const auto v = adf::read(image);
+        QVERIFY(v);
+        QVERIFY(v->findings.contains(Finding{Problem::SharedBlock, outer}));
+        const Finding& f = v->findings[v->findings.indexOf(Finding{Problem::SharedBlock, outer})];
+        QCOMPARE(f.owner, inner);
+        QCOMPARE(v->folders, 2);
+    }
+
     void damageIsFoundWhereItIs_data() {
         QTest::addColumn<QString>("damage");
         for (const char* d :

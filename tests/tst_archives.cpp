@@ -17,9 +17,10 @@ namespace {
 using Entries = QList<QPair<QByteArray, QByteArray>>;
 
 bool writeArchive(const QString& path, const char* format, const char* filter,
-                  const Entries& entries) {
+                  const Entries& entries, const char* options = nullptr) {
     archive* a = archive_write_new();
     bool ok = archive_write_set_format_by_name(a, format) == ARCHIVE_OK &&
+              (!options || archive_write_set_options(a, options) == ARCHIVE_OK) &&
               (std::strcmp(filter, "none") == 0 ||
                archive_write_add_filter_by_name(a, filter) == ARCHIVE_OK) &&
               archive_write_open_filename(a, QFile::encodeName(path).constData()) == ARCHIVE_OK;
@@ -112,8 +113,11 @@ class TestArchives : public QObject {
   private slots:
     void sendsTheImageInside_data() {
         QTest::addColumn<QString>("name");
-        for (const char* n : {"disk.adz", "disk.adf.gz", "disk.zip", "disk.7z", "disk.tar.gz",
-                              "disk.tar.xz", "disk.lha", "disk.dms"})
+        // By content, not by name: the compressions libarchive reads, and a zip named .bin.
+        for (const char* n :
+             {"disk.adz", "disk.adf.gz", "disk.zip", "disk.7z", "disk.tar.gz", "disk.tar.xz",
+              "disk.lha", "disk.dms", "disk.tar.lzma", "disk.tar.lz", "disk.tar.Z", "disk.tar.lz4",
+              "disk.adf.xz", "disk.adf.bz2", "zipped.bin"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
     void sendsTheImageInside() {
@@ -132,6 +136,20 @@ class TestArchives : public QObject {
             QVERIFY(writeArchive(path, "gnutar", "gzip", one));
         else if (name.endsWith(u".tar.xz"))
             QVERIFY(writeArchive(path, "pax", "xz", one));
+        else if (name.endsWith(u".tar.lzma"))
+            QVERIFY(writeArchive(path, "pax", "lzma", one));
+        else if (name.endsWith(u".tar.lz"))
+            QVERIFY(writeArchive(path, "pax", "lzip", one));
+        else if (name.endsWith(u".tar.Z"))
+            QVERIFY(writeArchive(path, "ustar", "compress", one));
+        else if (name.endsWith(u".tar.lz4"))
+            QVERIFY(writeArchive(path, "pax", "lz4", one));
+        else if (name.endsWith(u".adf.xz"))
+            QVERIFY(writeArchive(path, "raw", "xz", {{"disk.adf", image}}));
+        else if (name.endsWith(u".adf.bz2"))
+            QVERIFY(writeArchive(path, "raw", "bzip2", {{"disk.adf", image}}));
+        else if (name.endsWith(u".bin"))
+            QVERIFY(writeArchive(path, "zip", "none", one));
         else if (name.endsWith(u".dms"))
             writeWholeFile(path, dmsOf(image)); // unpacked by xdms (a test dependency)
         else {
@@ -146,10 +164,11 @@ class TestArchives : public QObject {
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(peer.crc(), zlibCrc(image));
-        const QString inside =
-            name.endsWith(u".adz") || name.endsWith(u".adf.gz") || name.endsWith(u".dms")
-                ? QStringLiteral("disk.adf")
-                : QStringLiteral("Packed.adf");
+        const QString inside = name.endsWith(u".adz") || name.endsWith(u".adf.gz") ||
+                                       name.endsWith(u".dms") || name.endsWith(u".adf.xz") ||
+                                       name.endsWith(u".adf.bz2")
+                                   ? QStringLiteral("disk.adf")
+                                   : QStringLiteral("Packed.adf");
         QVERIFY2(f.terminal().contains(QStringLiteral("SENDING '") + path + QStringLiteral(" > ") +
                                        inside + u'\''),
                  qPrintable(f.terminal()));
@@ -197,6 +216,24 @@ class TestArchives : public QObject {
                                           << "(Debian package xdms)";
         QTest::newRow("damaged dms") << "broken.dms"
                                      << "cannot be unpacked";
+        QTest::newRow("not a dms") << "noise.dms"
+                                   << "header CRC error";
+        // A damaged member is never sent as a wrong image.
+        QTest::newRow("stored member, byte flipped") << "flipped.zip"
+                                                     << "cannot be unpacked";
+        QTest::newRow("member's CRC field wrong") << "crcfield.zip"
+                                                  << "cannot be unpacked";
+        QTest::newRow("deflated member, bit flipped") << "deflated.zip"
+                                                      << "cannot be unpacked";
+        // A packing that cannot be read is never sent raw.
+        QTest::newRow("tar.lz of noise") << "noise.tar.lz"
+                                         << "cannot be unpacked";
+        QTest::newRow("xz cut short") << "cut.adf.xz"
+                                      << "cannot be unpacked";
+        QTest::newRow("empty member") << "empty.zip"
+                                      << "is empty";
+        QTest::newRow("dms unpacking without end") << "endless.dms"
+                                                   << "unpacks to more than 4 MB";
     }
     void refusedAndNothingSent() {
         QFETCH(QString, name);
@@ -220,6 +257,47 @@ class TestArchives : public QObject {
         } else if (name == u"two.zip") {
             QVERIFY(writeArchive(path, "zip", "none", {{"a.adf", image}, {"b.adf", image}}));
             f.prompts.choices.push_back(-1);
+        } else if (name == u"flipped.zip" || name == u"crcfield.zip") {
+            QVERIFY(writeArchive(path, "zip", "none", {{"a.adf", image}}, "zip:compression=store"));
+            QByteArray zip = readWholeFile(path);
+            if (name == u"flipped.zip") {
+                const qsizetype at = zip.indexOf(image.mid(4000, 64));
+                QVERIFY(at > 0);
+                zip[at + 10] = char(zip[at + 10] ^ 0x01);
+            } else {
+                // Every copy of the CRC (local header, descriptor, directory) agrees, wrongly.
+                const quint32 crc = quint32(crc32(
+                    0, reinterpret_cast<const Bytef*>(image.constData()), uInt(image.size())));
+                const auto littleEndian = [](quint32 v) {
+                    const char bytes[] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+                    return QByteArray(bytes, 4);
+                };
+                QVERIFY(zip.count(littleEndian(crc)) > 0);
+                zip.replace(littleEndian(crc), littleEndian(crc ^ 1));
+            }
+            writeWholeFile(path, zip);
+        } else if (name == u"deflated.zip") {
+            QVERIFY(
+                writeArchive(path, "zip", "none", {{"a.adf", image}}, "zip:compression=deflate"));
+            QByteArray zip = readWholeFile(path);
+            zip[zip.size() / 2] = char(zip[zip.size() / 2] ^ 0x08);
+            writeWholeFile(path, zip);
+        } else if (name == u"noise.tar.lz") {
+            writeWholeFile(path, testImage(5000, 3));
+        } else if (name == u"cut.adf.xz") {
+            QVERIFY(writeArchive(path, "raw", "xz", {{"a.adf", testImage(901120, 5)}}));
+            writeWholeFile(path, readWholeFile(path).chopped(2000));
+        } else if (name == u"empty.zip") {
+            QVERIFY(writeArchive(path, "zip", "none", {{"empty.adf", {}}}));
+        } else if (name == u"noise.dms") {
+            writeWholeFile(path, "DMS!" + testImage(3000, 4));
+        } else if (name == u"endless.dms") {
+            // An xdms that never stops writing: the size limit ends it.
+            writeWholeFile(path, "DMS!" + testImage(3000, 4));
+            const QString fake = f.file(QStringLiteral("fake-xdms"));
+            writeWholeFile(fake, "#!/bin/sh\nout=\"${3#+}\"\nexec yes > \"$out\"\n");
+            QFile(fake).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            diskarchive::setDmsProgram(fake);
         } else if (name == u"broken.dms") {
             QByteArray dms = dmsOf(image);
             dms[56 + 20 + 5000] = char(dms[56 + 20 + 5000] ^ 0x55); // in cylinder 0's data

@@ -14,6 +14,8 @@
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <QtTest>
+#include <archive.h>
+#include <archive_entry.h>
 
 namespace {
 QByteArray bytesOf(const QString& path) {
@@ -41,6 +43,32 @@ QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& name) {
 void clickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
     tree->scrollToItem(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+// Double-clicks the n-th line of the terminal that begins with `prefix`, as a user would.
+bool doubleClickLine(frmTerminal& w, const QString& prefix, int n) {
+    w.txtTerm->renderNow();
+    QTextBlock line = w.txtTerm->document()->firstBlock();
+    for (int seen = 0; line.isValid(); line = line.next()) {
+        if (line.text().startsWith(prefix) && seen++ == n)
+            break;
+    }
+    if (!line.isValid())
+        return false;
+    QTextCursor at(line);
+    w.txtTerm->setTextCursor(at);
+    w.txtTerm->ensureCursorVisible();
+    QTest::mouseDClick(w.txtTerm->viewport(), Qt::LeftButton, {},
+                       w.txtTerm->cursorRect(at).center() + QPoint(20, 0));
+    return true;
+}
+
+QByteArray blankDisk(char fill) {
+    AdfWriter w({adf::kDoubleDensity, 0, "Empty", false});
+    QByteArray image = w.image();
+    // Bytes no block uses: the two images differ, their disk lines read alike.
+    image[qsizetype(1500) * 512] = fill;
+    return image;
 }
 
 struct Disk {
@@ -277,6 +305,71 @@ class TestDiskContents : public QObject {
         w.mnuLookInside->trigger();
         QCOMPARE(f.prompts.fileRequests.last().fileName, QStringLiteral("box1.adf"));
         QVERIFY(w.diskContentsWindow());
+    }
+
+    // Two images whose disk lines read alike each open from their own line; the line of
+    // an image sent from an archive opens that image, without asking which.
+    void eachLineOpensItsOwnImage() {
+        TransferFixture f;
+        const QByteArray a = blankDisk('a');
+        const QByteArray b = blankDisk('b');
+        const QString first = f.source(QStringLiteral("a.adf"), a);
+        const QString second = f.source(QStringLiteral("b.adf"), b);
+        const QString zip = f.file(QStringLiteral("set.zip"));
+        {
+            archive* out = archive_write_new();
+            archive_write_set_format_zip(out);
+            QVERIFY(archive_write_open_filename(out, QFile::encodeName(zip).constData()) ==
+                    ARCHIVE_OK);
+            for (const auto& [name, bytes] : {std::pair{"One.adf", a}, std::pair{"Two.adf", b}}) {
+                archive_entry* e = archive_entry_new();
+                archive_entry_set_pathname(e, name);
+                archive_entry_set_size(e, bytes.size());
+                archive_entry_set_filetype(e, AE_IFREG);
+                archive_entry_set_perm(e, 0644);
+                QCOMPARE(archive_write_header(out, e), ARCHIVE_OK);
+                QCOMPARE(archive_write_data(out, bytes.constData(), size_t(bytes.size())),
+                         la_ssize_t(bytes.size()));
+                archive_entry_free(e);
+            }
+            archive_write_close(out);
+            archive_write_free(out);
+        }
+        Peer peer(f.peerReceiving(3 * a.size()));
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        for (const QString& path : {first, second, zip})
+            f.prompts.files.push_back({false, path});
+        f.prompts.choices.push_back(1);
+        f.prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::No};
+        w.transfers().SendWholeFile();
+        QVERIFY(peer.finish());
+        QCOMPARE(f.prompts.unexpected, 0);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        const QString line = QStringLiteral("Disk: ");
+        QVERIFY(doubleClickLine(w, line, 0));
+        QVERIFY(w.diskContentsWindow());
+        QCOMPARE(w.diskContentsWindow()->imagePath(), QFileInfo(first).absoluteFilePath());
+        QVERIFY(doubleClickLine(w, line, 1));
+        QCOMPARE(w.diskContentsWindow()->imagePath(), QFileInfo(second).absoluteFilePath());
+        QVERIFY(doubleClickLine(w, line, 2));
+        QCOMPARE(w.diskContentsWindow()->imagePath(), QFileInfo(zip).absoluteFilePath());
+        QVERIFY2(
+            w.diskContentsWindow()->windowTitle().endsWith(QStringLiteral("set.zip > Two.adf")),
+            qPrintable(w.diskContentsWindow()->windowTitle()));
+        QCOMPARE(f.prompts.itemRequests.size(), 1); // only the send asked which
+        QCOMPARE(f.prompts.unexpected, 0);
+
+        // Look Inside takes what Send takes, with the same list to pick from.
+        f.prompts.files.push_back({false, zip});
+        f.prompts.choices.push_back(0);
+        w.mnuLookInside->trigger();
+        QCOMPARE(f.prompts.itemRequests.size(), 2);
+        QVERIFY(
+            w.diskContentsWindow()->windowTitle().endsWith(QStringLiteral("set.zip > One.adf")));
+        QVERIFY(
+            f.prompts.fileRequests.last().nameFilters.value(0).contains(QStringLiteral("*.zip")));
     }
 };
 
