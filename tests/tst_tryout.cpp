@@ -6,6 +6,7 @@
 #include "app/TryOut.h"
 #include "app/TryOutScreen.h"
 #include "common/ProgramState.h"
+#include "disk/AdfVolume.h"
 #include "serial/MSComm.h"
 #include "settings/PortPaths.h"
 #include "settings/SettingsStore.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <QtTest>
 #include <memory>
 
@@ -116,8 +118,7 @@ class TestTryOut : public QObject {
     }
 
     void imageComesBack() {
-        // The receive started, "s" typed in the terminal: the peer sends back the
-        // image it got.
+        // The receive started, "Send disk" pressed: the peer sends back the image it got.
         QTemporaryDir files;
         TryOut tryOut(QStringLiteral(FERRYPEER_PATH), Language::English);
         QVERIFY2(tryOut.start(), qPrintable(tryOut.error()));
@@ -125,7 +126,8 @@ class TestTryOut : public QObject {
         // The peer's words are all in, on its screen and in the terminal, before the
         // receive begins: words still on the line would go into the file.
         QTRY_VERIFY_WITH_TIMEOUT(p.amigaSaid().contains(QStringLiteral("Send disk")), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("this list.")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("in the Amiga window.")),
+                                 10000);
         const QByteArray image = testImage(901120, 21);
         const QString crc = zlibCrc(image);
         send(p, files, image);
@@ -150,7 +152,8 @@ class TestTryOut : public QObject {
         // The peer's words are all in, on its screen and in the terminal, before the
         // receive begins: words still on the line would go into the file.
         QTRY_VERIFY_WITH_TIMEOUT(p.amigaSaid().contains(QStringLiteral("Send disk")), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("this list.")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("in the Amiga window.")),
+                                 10000);
         const QString target = files.filePath(QStringLiteral("standin.adf"));
         QVERIFY(receive(p, target));
         const QByteArray got = readWholeFile(target);
@@ -188,7 +191,8 @@ class TestTryOut : public QObject {
         TryOut tryOut(QStringLiteral(FERRYPEER_PATH), Language::English);
         QVERIFY2(tryOut.start(), qPrintable(tryOut.error()));
         TryProgram p(tryOut);
-        QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("this list.")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("in the Amiga window.")),
+                                 10000);
         QTest::keyClick(p.window->txtTerm, Qt::Key_R);
         QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("Ready for 901120")), 10000);
         const QString target = files.filePath(QStringLiteral("standin.adf"));
@@ -197,26 +201,106 @@ class TestTryOut : public QObject {
         QVERIFY(p.terminal().contains(QStringLiteral("volume \"Trackferry Try-Out\"")));
     }
 
-    // The peer tells how it is used, and its version, and refuses what it does not know.
+    // No key typed in the terminal sends a disk: one typed by chance before a receive
+    // waits would pour a disk image into the terminal. The words tell the order instead.
+    void keysSendNoDisk() {
+        TryOut tryOut(QStringLiteral(FERRYPEER_PATH), Language::English);
+        QVERIFY2(tryOut.start(), qPrintable(tryOut.error()));
+        TryProgram p(tryOut);
+        QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("in the Amiga window.")),
+                                 10000);
+        QVERIFY(p.terminal().contains(QStringLiteral("first press Receive")));
+        QVERIFY(!p.amigaSaid().contains(QStringLiteral("Keys here")));
+        const qsizetype before = p.terminal().size();
+        for (const auto key : {Qt::Key_S, Qt::Key_X, Qt::Key_Question})
+            QTest::keyClick(p.window->txtTerm, key);
+        QTest::qWait(1500);
+        QVERIFY2(p.terminal().size() - before < 1000, qPrintable(p.terminal().right(300)));
+    }
+
+    // The Amiga window goes beside the main window, never over it, on a 1280-wide screen
+    // in both languages (the German main window is wider).
+    void amigaWindowBesideTheMainWindow_data() {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("English, 1280") << QRect(0, 0, 880, 600) << QRect(0, 0, 1280, 1024);
+        QTest::newRow("German, 1280") << QRect(0, 0, 922, 600) << QRect(0, 0, 1280, 1024);
+        QTest::newRow("centred, 1280") << QRect(200, 100, 880, 600) << QRect(0, 0, 1280, 1024);
+        QTest::newRow("wide screen") << QRect(0, 0, 880, 600) << QRect(0, 0, 1920, 1080);
+        QTest::newRow("no room beside") << QRect(0, 0, 1000, 500) << QRect(0, 0, 1024, 768);
+    }
+    void amigaWindowBesideTheMainWindow() {
+        QFETCH(QRect, main);
+        QFETCH(QRect, area);
+        const QRect place = TryOutScreen::placeBeside(main, QSize(430, 330), area);
+        QVERIFY2(!place.intersects(main), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(place.x())
+                                                         .arg(place.y())
+                                                         .arg(place.width())
+                                                         .arg(place.height())));
+        QVERIFY(area.contains(place));
+        QVERIFY(place.width() >= 300 && place.width() <= 430);
+    }
+
+    // The German try-out's disk holds its ReadMe in German.
+    void germanStandInDisk() {
+        QTemporaryDir files;
+        TryOut tryOut(QStringLiteral(FERRYPEER_PATH), Language::German);
+        QVERIFY2(tryOut.start(), qPrintable(tryOut.error()));
+        TryProgram p(tryOut, Language::German);
+        QTRY_VERIFY_WITH_TIMEOUT(p.amigaSaid().contains(QStringLiteral("Diskette senden")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.terminal().contains(QStringLiteral("im Amiga-Fenster")), 10000);
+        const QString target = files.filePath(QStringLiteral("standin.adf"));
+        QVERIFY(receive(p, target));
+        const QByteArray got = readWholeFile(target);
+        const auto volume = adf::read(got);
+        QVERIFY(volume && !volume->damaged());
+        QCOMPARE(volume->entries.size(), 1);
+        const QString readMe = QString::fromLatin1(adf::fileData(got, *volume, volume->entries[0]));
+        QVERIFY2(readMe.contains(QString::fromUtf8("Diskette ansehen")), qPrintable(readMe));
+        QVERIFY(readMe.contains(QString::fromUtf8("Prüfung")));
+    }
+
+    // The peer tells how it is used (every option, in the user's language), and its
+    // version, and refuses what it does not know.
     void peerCommandLine_data() {
         QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("lang");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("--help") << "--help" << 0 << "Usage: trackferry-peer";
-        QTest::newRow("--version") << "--version" << 0 << "trackferry-peer 1.";
-        QTest::newRow("unknown") << "--frobnicate" << 2 << "unknown option --frobnicate";
+        QTest::newRow("--help") << "--help"
+                                << "C" << 0 << "Usage: trackferry-peer";
+        QTest::newRow("--help, --delay told") << "--help"
+                                              << "en_GB.UTF-8" << 0 << "--delay MS        wait";
+        QTest::newRow("--help in German") << "--help"
+                                          << "de_DE.UTF-8" << 0 << "Aufruf: trackferry-peer";
+        QTest::newRow("--version") << "--version"
+                                   << "C" << 0 << "trackferry-peer 1.";
+        QTest::newRow("unknown") << "--frobnicate"
+                                 << "C" << 2 << "unknown option --frobnicate";
     }
     void peerCommandLine() {
         QFETCH(QString, option);
+        QFETCH(QString, lang);
         QFETCH(int, exitCode);
         QFETCH(QString, shown);
         QProcess peer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.insert(QStringLiteral("LANG"), lang);
+        peer.setProcessEnvironment(env);
         peer.setProcessChannelMode(QProcess::MergedChannels);
         peer.start(QStringLiteral(FERRYPEER_PATH), {option});
         QVERIFY(peer.waitForFinished(10000));
         const QString out = QString::fromUtf8(peer.readAll());
         QCOMPARE(peer.exitCode(), exitCode);
         QVERIFY2(out.contains(shown), qPrintable(out));
+        if (option == u"--help") {
+            for (const char* each : {"--timeout", "--linger", "--delay", "--rate", "--pieces",
+                                     "--stop-after", "--extra", "--hang-up-after", "--language"})
+                QVERIFY2(out.contains(QLatin1String(each)), each);
+        }
     }
 
     void peerThatCannotRun_data() {

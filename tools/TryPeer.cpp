@@ -30,14 +30,14 @@ const Words kGreeting{"Trackferry try-out peer: I stand in for the Amiga\n"
                       "at the other end of this line.",
                       "Trackferry-Probegegenstelle: Ich vertrete den Amiga\n"
                       "am anderen Ende dieser Leitung."};
+// The order matters as with an Amiga: the receiving side starts first. No key sends a
+// disk: one typed by chance would pour a disk image into the terminal.
 const Words kKeys{"To give me a disk image: press Send, choose an .adf.\n"
-                  "To get one from me: press Receive, choose a file,\n"
-                  "then press \"Send disk\" in the Amiga window.\n"
-                  "Keys here: r receive, s send, ? this list.",
+                  "To get one from me: first press Receive and choose\n"
+                  "a file, then press \"Send disk\" in the Amiga window.",
                   "Um mir ein Abbild zu geben: Senden, eine .adf wählen.\n"
-                  "Um eines zu bekommen: Empfangen, Datei wählen, dann\n"
-                  "im Amiga-Fenster \"Diskette senden\" drücken.\n"
-                  "Tasten hier: r empfangen, s senden, ? diese Liste."};
+                  "Um eines zu bekommen: zuerst Empfangen, Datei wählen,\n"
+                  "dann im Amiga-Fenster \"Diskette senden\" drücken."};
 const Words kReady{"Ready for 901120 bytes: press Send and choose\na disk image (.adf).",
                    "Bereit für 901120 Bytes: Drücken Sie Senden und\n"
                    "wählen Sie ein Diskettenabbild (.adf)."};
@@ -91,7 +91,7 @@ void setChecksum(char* block) {
 // A disk image to send when the user has sent none yet: a DOS disk named
 // "Trackferry Try-Out" with the standard boot block (it finds dos.library and starts
 // AmigaDOS) and one file, its free blocks filled with reproducible bytes of every value.
-std::vector<char> standInImage() {
+std::vector<char> standInImage(bool german) {
     std::vector<char> image(kDiskSize);
     uint32_t x = 0x2545F491u;
     for (char& c : image) {
@@ -126,15 +126,26 @@ std::vector<char> standInImage() {
     std::memcpy(root + 433, name, sizeof name - 1);
     // One file, "ReadMe", to look inside for: its header after the bitmap, then its
     // OFS data blocks (a header of 24 bytes each, 488 bytes of text).
-    static const char kReadMe[] =
+    // Latin-1, as an Amiga writes text.
+    static const char kReadMeEnglish[] =
         "This disk came from trackferry-peer, the stand-in for an Amiga in the try-out.\n"
         "In Trackferry, File > Look Inside a Disk Image (or a double-click on the disk\n"
         "line) shows it; select this file and press Save File As to copy it to the PC.\n"
         "A real Amiga disk shows its own files the same way, with any damage the check\n"
         "finds named by its block numbers.\n";
+    static const char kReadMeGerman[] =
+        "Diese Diskette kommt von trackferry-peer, der Amiga-Vertretung der Probe.\n"
+        "In Trackferry zeigt sie Datei > Diskette ansehen (oder ein Doppelklick auf die\n"
+        "Diskettenzeile); diese Datei w\xe4hlen und Datei speichern unter dr\xfc"
+        "cken, um sie\n"
+        "auf den PC zu kopieren. Eine echte Amiga-Diskette zeigt ihre Dateien ebenso, mit\n"
+        "jedem Schaden, den die Pr\xfc"
+        "fung findet, samt Blocknummern.\n";
+    const char* kReadMe = german ? kReadMeGerman : kReadMeEnglish;
+    const uint32_t kReadMeSize =
+        uint32_t(german ? sizeof kReadMeGerman - 1 : sizeof kReadMeEnglish - 1);
+    const uint32_t kReadMeBlocks = (kReadMeSize + 487) / 488;
     constexpr uint32_t kReadMeHeader = 882;
-    constexpr uint32_t kReadMeSize = sizeof kReadMe - 1;
-    constexpr uint32_t kReadMeBlocks = (kReadMeSize + 487) / 488;
     const char fileName[] = "ReadMe";
     char* header = image.data() + kReadMeHeader * 512;
     std::fill(header, header + 512, 0);
@@ -198,7 +209,8 @@ std::vector<char> standInImage() {
 class Session {
   public:
     Session(Line& line, const TryOptions& options)
-        : m_line(line), m_options(options), m_parent(getppid()), m_image(standInImage()) {}
+        : m_line(line), m_options(options), m_parent(getppid()),
+          m_image(standInImage(options.german)) {}
 
     int run() {
         bool greeted = false;
@@ -266,10 +278,6 @@ class Session {
         case 'R':
             say(kReady);
             receive({});
-            break;
-        case 's':
-        case 'S':
-            send();
             break;
         case '?':
         case 'h':

@@ -34,6 +34,16 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
+// German when the user's locale says so, as the desktop's own programs decide.
+bool germanLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v)
+            return std::strncmp(v, "de", 2) == 0;
+    }
+    return false;
+}
+
 int receive(const Line& line, long long count, const std::string& path, int timeoutS,
             long lingerMs) {
     FILE* out = std::fopen(path.c_str(), "wb");
@@ -74,7 +84,7 @@ struct SendOptions {
     long long extra = 0;
     long long hangUpAfter = -1;
     unsigned pieces = 0;
-    long delayMs = 0;
+    long delayMs = -1; // -1: Enter from a terminal starts the send, or at once without one
     long lingerMs = 300;
 };
 
@@ -92,8 +102,20 @@ int send(Line& line, const std::string& path, const SendOptions& o) {
         data.resize(size_t(o.stopAfter));
     for (long long i = 0; i < o.extra; ++i)
         data.push_back(char(0xA0 + i % 16));
-    if (o.delayMs > 0)
+    if (o.delayMs > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(o.delayMs));
+    } else if (o.delayMs < 0 && isatty(STDIN_FILENO)) {
+        // The port is open now; the user starts the receive there before the bytes come.
+        std::fputs(germanLocale() ? "Trackferry hat die Schnittstelle geöffnet. Dort den "
+                                    "Empfang starten, dann hier Eingabe drücken.\n"
+                                  : "Trackferry opened the port. Start the receive there, "
+                                    "then press Enter here.\n",
+                   stdout);
+        std::fflush(stdout);
+        int c;
+        while ((c = std::getchar()) != '\n' && c != EOF) {
+        }
+    }
 
     std::mt19937 random(o.pieces);
     const auto start = Clock::now();
@@ -150,29 +172,67 @@ long long number(const char* text) {
 }
 } // namespace
 
-const char kUsage[] =
+const char kUsageEnglish[] =
     "Usage: trackferry-peer (--pty | --device PATH [--speed BPS]) COMMAND\n"
     "The other end of a serial line for Trackferry: a stand-in for the Amiga.\n"
     "\n"
-    "  --pty                 make a pseudo-terminal and print \"PTY /dev/pts/N\"\n"
+    "  --pty                 make a pseudo-terminal and print \"PTY /dev/pts/N\": give\n"
+    "                        that path as the device of a port in Trackferry\n"
     "  --device PATH         use a serial device, at --speed bit/s (default 19200)\n"
     "\n"
     "Commands:\n"
-    "  receive COUNT FILE [--timeout S] [--linger MS]\n"
-    "                        take COUNT bytes into FILE, print their CRC-32\n"
-    "  send FILE [--rate BYTES/S] [--pieces N] [--delay MS] [--stop-after N]\n"
-    "            [--extra N] [--hang-up-after N] [--linger MS]\n"
-    "                        send FILE, print its CRC-32\n"
+    "  receive COUNT FILE    take COUNT bytes into FILE, print their CRC-32\n"
+    "      --timeout S       give up after S seconds without a byte (default 10)\n"
+    "      --linger MS       stay on the line MS milliseconds afterwards (default 1000)\n"
+    "  send FILE             send FILE raw, print its CRC-32. Once Trackferry opens\n"
+    "                        the port, press Enter here to start (start the receive\n"
+    "                        in Trackferry first); without a terminal it sends at once\n"
+    "      --delay MS        wait MS milliseconds after the port opens instead of Enter\n"
+    "      --rate BYTES/S    send at most this many bytes a second (1920: 19200 bit/s)\n"
+    "      --pieces SEED     send in pieces of random size, with pauses (a test)\n"
+    "      --stop-after N    send only the first N bytes\n"
+    "      --extra N         send N bytes more than the file holds\n"
+    "      --hang-up-after N close the line after N bytes\n"
+    "      --linger MS       stay on the line MS milliseconds afterwards (default 300)\n"
     "  try [--language en|de] [--rate BYTES/S]\n"
     "                        the try-out's stand-in Amiga (trackferry --try)\n"
     "\n"
     "  --help                this text\n"
     "  --version             the version\n";
 
+const char kUsageGerman[] =
+    "Aufruf: trackferry-peer (--pty | --device PFAD [--speed BPS]) BEFEHL\n"
+    "Das andere Ende einer seriellen Leitung für Trackferry: ein Stellvertreter des Amiga.\n"
+    "\n"
+    "  --pty                 ein Pseudo-Terminal anlegen und \"PTY /dev/pts/N\" ausgeben:\n"
+    "                        diesen Pfad in Trackferry als Gerät einer Schnittstelle angeben\n"
+    "  --device PFAD         ein serielles Gerät benutzen, mit --speed Bit/s (sonst 19200)\n"
+    "\n"
+    "Befehle:\n"
+    "  receive ANZAHL DATEI  ANZAHL Bytes in DATEI aufnehmen, ihren CRC-32 ausgeben\n"
+    "      --timeout S       nach S Sekunden ohne Byte aufgeben (sonst 10)\n"
+    "      --linger MS       danach MS Millisekunden auf der Leitung bleiben (sonst 1000)\n"
+    "  send DATEI            DATEI unverändert senden, ihren CRC-32 ausgeben. Sobald\n"
+    "                        Trackferry die Schnittstelle öffnet, hier Eingabe drücken\n"
+    "                        (zuvor in Trackferry den Empfang starten); ohne Terminal\n"
+    "                        wird sofort gesendet\n"
+    "      --delay MS        statt auf Eingabe MS Millisekunden nach dem Öffnen warten\n"
+    "      --rate BYTES/S    höchstens so viele Bytes je Sekunde senden (1920: 19200 Bit/s)\n"
+    "      --pieces STARTWERT in Stücken zufälliger Größe senden, mit Pausen (ein Test)\n"
+    "      --stop-after N    nur die ersten N Bytes senden\n"
+    "      --extra N         N Bytes mehr senden, als die Datei enthält\n"
+    "      --hang-up-after N die Leitung nach N Bytes schließen\n"
+    "      --linger MS       danach MS Millisekunden auf der Leitung bleiben (sonst 300)\n"
+    "  try [--language en|de] [--rate BYTES/S]\n"
+    "                        der Amiga-Stellvertreter der Probe (trackferry --try)\n"
+    "\n"
+    "  --help                dieser Text\n"
+    "  --version             die Version\n";
+
 int main(int argc, char** argv) {
     for (int a = 1; a < argc; ++a) {
         if (std::string(argv[a]) == "--help") {
-            std::fputs(kUsage, stdout);
+            std::fputs(germanLocale() ? kUsageGerman : kUsageEnglish, stdout);
             return 0;
         }
         if (std::string(argv[a]) == "--version") {

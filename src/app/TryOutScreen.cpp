@@ -53,14 +53,33 @@ void TryOutScreen::readPeer() {
     }
 }
 
+QRect TryOutScreen::placeBeside(const QRect& main, const QSize& preferred, const QRect& area) {
+    constexpr int kGap = 8;
+    constexpr int kNarrowest = 300; // its words still read in lines of a few words
+    const int room = area.right() - (main.right() + kGap);
+    if (room >= kNarrowest)
+        return {QPoint(main.right() + kGap, main.top()),
+                QSize(qMin(preferred.width(), room), preferred.height())};
+    const int roomLeft = main.left() - area.left() - kGap;
+    if (roomLeft >= kNarrowest) {
+        const int width = qMin(preferred.width(), roomLeft);
+        return {QPoint(main.left() - kGap - width, main.top()), QSize(width, preferred.height())};
+    }
+    // No room beside: below it, as much of it as the screen shows.
+    const int height = qMax(150, qMin(preferred.height(), area.bottom() - main.bottom() - kGap));
+    return {QPoint(area.left(), qMin(main.bottom() + kGap, area.bottom() - height + 1)),
+            QSize(qMin(preferred.width(), area.width()), height)};
+}
+
 void TryOutScreen::showBeside(const QWidget* mainWindow) {
     const QRect main = mainWindow->frameGeometry();
     QRect area = main;
     if (const QScreen* s = mainWindow->screen())
         area = s->availableGeometry();
-    QPoint at(main.right() + 8, main.top());
-    if (at.x() + width() > area.right())
-        at.setX(qMax(area.left(), area.right() - width()));
-    move(at);
+    // The window manager's frame is as wide as the main window's.
+    const QSize frame = mainWindow->frameGeometry().size() - mainWindow->size();
+    const QRect place = placeBeside(main, size() + frame, area);
+    resize(place.size() - frame);
+    move(place.topLeft());
     show();
 }

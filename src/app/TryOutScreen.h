@@ -16,9 +16,12 @@ class TryOutScreen final : public QWidget {
   public:
     TryOutScreen(QProcess& peer, Language language, QWidget* mainWindow);
 
-    // Shows the window beside the main window (or over its right edge when the screen
-    // has no room beside it).
+    // Shows the window beside the main window, narrower where the screen has less room;
+    // below it where there is no room beside it at all.
     void showBeside(const QWidget* mainWindow);
+    // Where the window goes (its frame): beside `main` in `area`, `preferred` wide at
+    // most, never over the main window while there is room elsewhere.
+    static QRect placeBeside(const QRect& main, const QSize& preferred, const QRect& area);
 
     QPlainTextEdit* said = nullptr;
     QPushButton* sendDisk = nullptr;
