@@ -313,10 +313,23 @@ class TestStartup : public QObject {
             << "C" << 0 << QStringList{"Trackferry V", "Help: "} << QStringList{};
         QTest::newRow("--version, German")
             << "--version"
-            << "de_DE.UTF-8" << 0 << QStringList{"Hilfe: "} << QStringList{"Help: "};
+            << "de_DE.UTF-8" << 0 << QStringList{"Hilfe: ", "ferrydisk_de.chm"}
+            << QStringList{"Help: "};
         QTest::newRow("unknown option")
             << "--frobnicate"
             << "C" << 2 << QStringList{"Unknown option: --frobnicate", "Usage:"} << QStringList{};
+        // Without a display: said before Qt could abort, unknown options first.
+        QTest::newRow("unknown option, no display")
+            << "--bogus"
+            << "C" << 2 << QStringList{"Unknown option: --bogus", "Usage:"}
+            << QStringList{"Reinstalling"};
+        QTest::newRow("no display")
+            << ""
+            << "C" << 1 << QStringList{"needs a display", "DISPLAY"} << QStringList{"Reinstalling"};
+        QTest::newRow("no display, German")
+            << "--try"
+            << "de_DE.UTF-8" << 1 << QStringList{"braucht eine Anzeige"}
+            << QStringList{"Reinstalling"};
     }
     void commandLine() {
         QFETCH(QString, option);
@@ -334,10 +347,11 @@ class TestStartup : public QObject {
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        // The unknown option reaches the window system's start: give it one that needs
-        // no display there.
-        QStringList arguments{option};
-        if (exitCode != 0)
+        // The window system's own options are no unknown ones.
+        QStringList arguments;
+        if (!option.isEmpty())
+            arguments << option;
+        if (option == u"--frobnicate")
             arguments << QStringLiteral("-platform") << QStringLiteral("offscreen");
         p.start(QStringLiteral(TRACKFERRY_PATH), arguments);
         QVERIFY(p.waitForFinished(20000));

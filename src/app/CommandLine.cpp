@@ -32,6 +32,59 @@ bool asksForTextOnly(const QStringList& arguments) {
     return action == Action::Help || action == Action::Version;
 }
 
+QStringList withoutWindowSystemOptions(const QStringList& arguments) {
+    static const QStringList withValue{QStringLiteral("-platform"),
+                                       QStringLiteral("-platformpluginpath"),
+                                       QStringLiteral("-platformtheme"),
+                                       QStringLiteral("-plugin"),
+                                       QStringLiteral("-qwindowgeometry"),
+                                       QStringLiteral("-qwindowtitle"),
+                                       QStringLiteral("-qwindowicon"),
+                                       QStringLiteral("-display"),
+                                       QStringLiteral("-geometry"),
+                                       QStringLiteral("-style"),
+                                       QStringLiteral("-stylesheet"),
+                                       QStringLiteral("-session"),
+                                       QStringLiteral("-name"),
+                                       QStringLiteral("-title"),
+                                       QStringLiteral("-visual")};
+    static const QStringList alone{QStringLiteral("-reverse"), QStringLiteral("-widgetcount"),
+                                   QStringLiteral("-nograb"), QStringLiteral("-dograb"),
+                                   QStringLiteral("-sync")};
+    QStringList out;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (withValue.contains(a)) {
+            ++i; // its value
+            continue;
+        }
+        if (alone.contains(a) || a.startsWith(QStringLiteral("-style=")) ||
+            a.startsWith(QStringLiteral("-stylesheet=")) ||
+            a.startsWith(QStringLiteral("-qmljsdebugger=")))
+            continue;
+        out << a;
+    }
+    return out;
+}
+
+bool displayAvailable(const QStringList& arguments,
+                      const std::function<QString(const char*)>& environment) {
+    QString platform = environment("QT_QPA_PLATFORM");
+    const qsizetype at = arguments.indexOf(QStringLiteral("-platform"));
+    if (at >= 0 && at + 1 < arguments.size())
+        platform = arguments[at + 1];
+    platform = platform.section(u':', 0, 0).section(u';', 0, 0);
+    const bool x11 = !environment("DISPLAY").isEmpty();
+    const bool wayland = !environment("WAYLAND_DISPLAY").isEmpty();
+    if (platform.isEmpty())
+        return x11 || wayland;
+    if (platform == u"xcb")
+        return x11;
+    if (platform.startsWith(QStringLiteral("wayland")))
+        return wayland;
+    return true; // offscreen, vnc, eglfs …: they need no display named
+}
+
 QString usage(Language language) {
     auto t = [language](T id) { return texts::get(id, language); };
     auto option = [](const char* name, const QString& what) {

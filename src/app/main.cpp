@@ -40,11 +40,29 @@ int main(int argc, char* argv[]) {
             return 0;
         }
         // Which help file the program found: where an installation put it, or where
-        // it was looked for.
-        const QString help = frmTerminal::programDirectory() + QStringLiteral("/ferrydisk.chm");
+        // it was looked for, in the language it is answered in.
+        const QString help = frmTerminal::programDirectory() +
+                             texts::get(T::HelpFile, language).replace(u'\\', u'/');
         std::fputs(qPrintable(commandline::version(language, help, QFileInfo::exists(help))),
                    stdout);
         return 0;
+    }
+
+    // Both said before the window system is asked for: without a display, Qt would
+    // abort the program with its own advice.
+    const commandline::Parsed parsed =
+        commandline::parse(commandline::withoutWindowSystemOptions(arguments));
+    if (parsed.action == commandline::Action::Unknown) {
+        std::fprintf(stderr, "trackferry: %s\n%s",
+                     qPrintable(texts::get(T::CommandLineUnknown, language).arg(parsed.unknown)),
+                     qPrintable(commandline::usage(language)));
+        return 2;
+    }
+    if (!commandline::displayAvailable(
+            arguments, [](const char* name) { return qEnvironmentVariable(name); })) {
+        std::fprintf(stderr, "trackferry: %s\n",
+                     qPrintable(texts::get(T::CommandLineNoDisplay, language)));
+        return 1;
     }
 
     QApplication app(argc, argv);
@@ -52,13 +70,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Trackferry"));
     QApplication::setOrganizationName(QStringLiteral("Trackferry"));
     QApplication::setDesktopFileName(QStringLiteral(TRACKFERRY_APP_ID));
-    const commandline::Parsed parsed = commandline::parse(app.arguments().mid(1));
-    if (parsed.action == commandline::Action::Unknown) {
-        std::fprintf(stderr, "trackferry: %s\n%s",
-                     qPrintable(texts::get(T::CommandLineUnknown, language).arg(parsed.unknown)),
-                     qPrintable(commandline::usage(language)));
-        return 2;
-    }
     const bool tryItOut = parsed.action == commandline::Action::Try;
 
     // A quit signal before the window runs (while a start-up message waits for an

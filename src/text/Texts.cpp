@@ -320,6 +320,13 @@ const QHash<T, Own>& ownTexts() {
             {T::ArchiveMemberGone, u"%1 is no longer in %2."_s, u"%1 ist nicht mehr in %2."_s},
             {T::NothingInFile, u"%1 is empty: there is nothing to send."_s,
              u"%1 ist leer: es gibt nichts zu senden."_s},
+            {T::CommandLineNoDisplay,
+             u"Trackferry is a graphical program and needs a display, but none was found "
+             u"(DISPLAY and WAYLAND_DISPLAY are not set). Start it on the desktop, or over ssh "
+             u"with ssh -X."_s,
+             u"Trackferry ist ein grafisches Programm und braucht eine Anzeige, aber es wurde "
+             u"keine gefunden (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt). Auf dem Desktop "
+             u"starten oder über ssh mit ssh -X."_s},
             {T::CatalogueNotRegular, u"it is not a regular file"_s,
              u"er ist keine gewöhnliche Datei"_s},
             {T::CatalogueChanged, u"it was changed by another program meanwhile"_s,

@@ -285,6 +285,7 @@ enum class T : int {
     SeriesCatalogueFailed,
     CatalogueTooLarge,
     CatalogueNotRegular,
+    CommandLineNoDisplay,
     ArchiveMemberGone,
     NothingInFile,
     CatalogueChanged,

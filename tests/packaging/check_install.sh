@@ -21,6 +21,7 @@ expected=(
     share/trackferry/ferrydisk.chm
     share/trackferry/ferrydisk_de.chm
     share/applications/$id.desktop
+    share/applications/$id.TryOut.desktop
     share/metainfo/$id.metainfo.xml
     share/icons/hicolor/scalable/apps/$id.svg
     share/man/man1/trackferry.1.gz
@@ -41,9 +42,15 @@ for size in 16 48 256; do
     [ "$got" = "${size}x${size}" ] || fail "$png is $got"
 done
 
-desktop-file-validate "$prefix/share/applications/$id.desktop" > "$work/desktop.log" 2>&1 \
-    || fail "desktop-file-validate: $(cat "$work/desktop.log")"
-[ ! -s "$work/desktop.log" ] || fail "desktop-file-validate says: $(cat "$work/desktop.log")"
+for entry in "$id.desktop" "$id.TryOut.desktop"; do
+    desktop-file-validate "$prefix/share/applications/$entry" > "$work/desktop.log" 2>&1 \
+        || fail "desktop-file-validate $entry: $(cat "$work/desktop.log")"
+    [ ! -s "$work/desktop.log" ] || fail "desktop-file-validate says of $entry: $(cat "$work/desktop.log")"
+    # Trackferry runs no shell commands: it is no terminal emulator for a menu to offer.
+    ! grep -q "TerminalEmulator" "$prefix/share/applications/$entry" || fail "$entry claims a terminal emulator"
+done
+grep -qx "Exec=trackferry --try" "$prefix/share/applications/$id.TryOut.desktop" \
+    || fail "the try-out entry does not start the try-out"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$id.metainfo.xml" \
     > "$work/appstream.log" 2>&1 || fail "appstreamcli: $(cat "$work/appstream.log")"
 grep -q "<project_license>GPL-3.0-or-later</project_license>" "$prefix/share/metainfo/$id.metainfo.xml" \
@@ -77,7 +84,8 @@ if command -v dpkg-deb > /dev/null && command -v dpkg-shlibdeps > /dev/null; the
         done
         contents="$(dpkg-deb -c "$deb")"
         for f in usr/bin/trackferry usr/bin/trackferry-peer usr/share/trackferry/ferrydisk.chm \
-            "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml"; do
+            "usr/share/applications/$id.desktop" "usr/share/applications/$id.TryOut.desktop" \
+            "usr/share/metainfo/$id.metainfo.xml"; do
             echo "$contents" | grep -q "\./$f\$" || fail "package lacks $f"
         done
     else
