@@ -342,7 +342,7 @@ class TestDiskContents : public QObject {
         f.prompts.choices.push_back(1);
         f.prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::No};
         w.transfers().SendWholeFile();
-        QVERIFY(peer.finish());
+        QVERIFY2(peer.finish(), qPrintable(peer.errors()));
         QCOMPARE(f.prompts.unexpected, 0);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -157,7 +157,10 @@ int PosixSerialOs::outputQueued(int fd) {
 }
 
 void PosixSerialOs::discardOutput(int fd) {
-    ioctl(fd, TCFLSH, TCOFLUSH);
+    // A pseudo-terminal has no unsent output: what was written is the other end's input
+    // already, and flushing would take bytes of a finished send it has not read yet.
+    if (!PosixSerialOs::isPseudoTerminal(fd))
+        ioctl(fd, TCFLSH, TCOFLUSH);
 }
 
 bool PosixSerialOs::setDtr(int fd, bool on) {
