@@ -71,15 +71,23 @@ QRect TryOutScreen::placeBeside(const QRect& main, const QSize& preferred, const
             QSize(qMin(preferred.width(), area.width()), height)};
 }
 
-void TryOutScreen::showBeside(const QWidget* mainWindow) {
-    const QRect main = mainWindow->frameGeometry();
-    QRect area = main;
+void TryOutScreen::showBeside(QWidget* mainWindow, int mainWidth) {
+    QRect area = mainWindow->frameGeometry();
     if (const QScreen* s = mainWindow->screen())
         area = s->availableGeometry();
-    // The window manager's frame is as wide as the main window's.
+    // Client areas throughout: the window manager's frames are alike and not yet known
+    // for this window, so both go by their inner top.
     const QSize frame = mainWindow->frameGeometry().size() - mainWindow->size();
-    const QRect place = placeBeside(main, size() + frame, area);
-    resize(place.size() - frame);
-    move(place.topLeft());
+    constexpr int kBeside = 8 + 330; // the gap and this window, a little narrower than usual
+    QRect main = mainWindow->geometry();
+    if (mainWidth > main.width() + frame.width()) {
+        main.setWidth(qMin(mainWidth, area.width() - kBeside) - frame.width());
+        // Both windows side by side, in the middle of the screen.
+        main.moveLeft(area.left() +
+                      qMax(0, (area.width() - main.width() - frame.width() - kBeside) / 2));
+        mainWindow->setGeometry(main);
+    }
+    const QRect place = placeBeside(main.adjusted(0, 0, frame.width(), 0), size() + frame, area);
+    setGeometry(QRect(place.topLeft(), place.size() - frame));
     show();
 }

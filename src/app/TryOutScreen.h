@@ -18,7 +18,9 @@ class TryOutScreen final : public QWidget {
 
     // Shows the window beside the main window, narrower where the screen has less room;
     // below it where there is no room beside it at all.
-    void showBeside(const QWidget* mainWindow);
+    // `mainWidth` widens the main window first (its frame's width; 0 keeps it), as far
+    // as the screen leaves room for this window beside it.
+    void showBeside(QWidget* mainWindow, int mainWidth = 0);
     // Where the window goes (its frame): beside `main` in `area`, `preferred` wide at
     // most, never over the main window while there is room elsewhere.
     static QRect placeBeside(const QRect& main, const QSize& preferred, const QRect& area);

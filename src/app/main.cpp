@@ -8,6 +8,7 @@
 #include "common/Version.h"
 #include "resources/Icons.h"
 #include "settings/SettingsStore.h"
+#include "terminal/TerminalView.h"
 #include "terminal/frmTerminal.h"
 #include "text/TextTable.h"
 #include "text/Texts.h"
@@ -115,7 +116,15 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<TryOutScreen> amiga;
     if (tryOut) {
         amiga = std::make_unique<TryOutScreen>(tryOut->peer(), language, &program.window());
-        amiga->showBeside(&program.window());
+        // Wide enough for the disk line of the peer's disk to read without scrolling.
+        frmTerminal& window = program.window();
+        const QString diskLine =
+            texts::get(T::DiskLine, language) +
+            QStringLiteral("DOS0 (OFS), bootable, volume \"Trackferry Try-Out\", 1 file in 0 "
+                           "folders, 4 of 1758 blocks used, no damage found");
+        const int lineWidth = window.txtTerm->fontMetrics().horizontalAdvance(diskLine) * 11 / 10;
+        amiga->showBeside(&window, window.frameGeometry().width() - window.txtTerm->width() +
+                                       lineWidth + 40);
     }
     const int rc = QApplication::exec();
     running = nullptr;
