@@ -122,7 +122,9 @@ int main(int argc, char* argv[]) {
             texts::get(T::DiskLine, language) +
             QStringLiteral("DOS0 (OFS), bootable, volume \"Trackferry Try-Out\", 1 file in 0 "
                            "folders, 4 of 1758 blocks used, no damage found");
-        const int lineWidth = window.txtTerm->fontMetrics().horizontalAdvance(diskLine) * 11 / 10;
+        // The sample is the English line; the German one is about a fifth longer.
+        const int lineWidth = window.txtTerm->fontMetrics().horizontalAdvance(diskLine) *
+                              (language == Language::German ? 13 : 11) / 10;
         amiga->showBeside(&window, window.frameGeometry().width() - window.txtTerm->width() +
                                        lineWidth + 40);
     }
