@@ -111,50 +111,54 @@ QByteArray amigaDisk(const QByteArray& volume) {
 class TestArchives : public QObject {
     Q_OBJECT
   private slots:
+    // How each kind is made: libarchive's format and filter ("raw": the image alone, in
+    // one compressed stream); "gzip" with zlib, "dms" and "lha" with their own tools.
     void sendsTheImageInside_data() {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("inside");
+        const auto row = [](const char* name, const char* format, const char* filter,
+                            const char* inside) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(format)
+                                << QString::fromLatin1(filter) << QString::fromLatin1(inside);
+        };
+        row("disk.adz", "gzip", "", "disk.adf");
+        row("disk.adf.gz", "gzip", "", "disk.adf");
+        row("disk.zip", "zip", "none", "Packed.adf");
+        row("disk.7z", "7zip", "none", "Packed.adf");
+        row("disk.tar.gz", "gnutar", "gzip", "Packed.adf");
+        row("disk.tar.xz", "pax", "xz", "Packed.adf");
+        row("disk.lha", "lha", "", "Packed.adf");
+        row("disk.dms", "dms", "", "disk.adf");
         // By content, not by name: the compressions libarchive reads, and a zip named .bin.
-        for (const char* n :
-             {"disk.adz", "disk.adf.gz", "disk.zip", "disk.7z", "disk.tar.gz", "disk.tar.xz",
-              "disk.lha", "disk.dms", "disk.tar.lzma", "disk.tar.lz", "disk.tar.Z", "disk.tar.lz4",
-              "disk.adf.xz", "disk.adf.bz2", "zipped.bin"})
-            QTest::newRow(n) << QString::fromLatin1(n);
+        row("disk.tar.lzma", "pax", "lzma", "Packed.adf");
+        row("disk.tar.lz", "pax", "lzip", "Packed.adf");
+        row("disk.tar.Z", "ustar", "compress", "Packed.adf");
+        row("disk.tar.lz4", "pax", "lz4", "Packed.adf");
+        row("disk.adf.xz", "raw", "xz", "disk.adf");
+        row("disk.adf.bz2", "raw", "bzip2", "disk.adf");
+        row("zipped.bin", "zip", "none", "Packed.adf");
     }
     void sendsTheImageInside() {
         QFETCH(QString, name);
+        QFETCH(QString, format);
+        QFETCH(QString, filter);
+        QFETCH(QString, inside);
         TransferFixture f;
         const QByteArray image = amigaDisk("Packed");
         const QString path = f.file(name);
         const Entries one{{"readme.txt", "not an image"}, {"Packed.adf", image}};
-        if (name.endsWith(u".adz") || name.endsWith(u".adf.gz"))
+        if (format == u"gzip") {
             QVERIFY(writeGzip(path, image));
-        else if (name.endsWith(u".zip"))
-            QVERIFY(writeArchive(path, "zip", "none", one));
-        else if (name.endsWith(u".7z"))
-            QVERIFY(writeArchive(path, "7zip", "none", one));
-        else if (name.endsWith(u".tar.gz"))
-            QVERIFY(writeArchive(path, "gnutar", "gzip", one));
-        else if (name.endsWith(u".tar.xz"))
-            QVERIFY(writeArchive(path, "pax", "xz", one));
-        else if (name.endsWith(u".tar.lzma"))
-            QVERIFY(writeArchive(path, "pax", "lzma", one));
-        else if (name.endsWith(u".tar.lz"))
-            QVERIFY(writeArchive(path, "pax", "lzip", one));
-        else if (name.endsWith(u".tar.Z"))
-            QVERIFY(writeArchive(path, "ustar", "compress", one));
-        else if (name.endsWith(u".tar.lz4"))
-            QVERIFY(writeArchive(path, "pax", "lz4", one));
-        else if (name.endsWith(u".adf.xz"))
-            QVERIFY(writeArchive(path, "raw", "xz", {{"disk.adf", image}}));
-        else if (name.endsWith(u".adf.bz2"))
-            QVERIFY(writeArchive(path, "raw", "bzip2", {{"disk.adf", image}}));
-        else if (name.endsWith(u".bin"))
-            QVERIFY(writeArchive(path, "zip", "none", one));
-        else if (name.endsWith(u".dms"))
+        } else if (format == u"dms") {
             writeWholeFile(path, dmsOf(image)); // unpacked by xdms (a test dependency)
-        else {
+        } else if (format == u"lha") {
             writeWholeFile(f.file(QStringLiteral("Packed.adf")), image);
             QVERIFY(writeLha(path, f.dir.path(), QStringLiteral("Packed.adf")));
+        } else {
+            QVERIFY(writeArchive(path, format.toLatin1().constData(), filter.toLatin1().constData(),
+                                 format == u"raw" ? Entries{{"disk.adf", image}} : one));
         }
         Peer peer(f.peerReceiving(image.size()));
         frmTerminal& w = f.openOn(peer.ptyPath());
@@ -164,11 +168,6 @@ class TestArchives : public QObject {
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(peer.crc(), zlibCrc(image));
-        const QString inside = name.endsWith(u".adz") || name.endsWith(u".adf.gz") ||
-                                       name.endsWith(u".dms") || name.endsWith(u".adf.xz") ||
-                                       name.endsWith(u".adf.bz2")
-                                   ? QStringLiteral("disk.adf")
-                                   : QStringLiteral("Packed.adf");
         QVERIFY2(f.terminal().contains(QStringLiteral("SENDING '") + path + QStringLiteral(" > ") +
                                        inside + u'\''),
                  qPrintable(f.terminal()));

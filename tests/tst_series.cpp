@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QtTest>
 #include <atomic>
+#include <functional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <thread>
@@ -38,6 +39,26 @@ void writeAll(int fd, const QByteArray& bytes) {
     }
 }
 
+// A peer streams `box` (disks one after another, as the Amiga sends them) into a series
+// in the new folder "box", which `prepare` may fill first; Cancel once the series waits
+// for disk `cancelAt`. The folder.
+QString runSeries(TransferFixture& f, const QByteArray& box, int cancelAt,
+                  const std::function<void(const QString&)>& prepare = {}) {
+    Peer peer({QStringLiteral("send"), f.source(QStringLiteral("box.bin"), box),
+               QStringLiteral("--linger"), QStringLiteral("3000")});
+    frmTerminal& w = f.openOn(peer.ptyPath());
+    const QString folder = f.file(QStringLiteral("box"));
+    if (!QDir().mkpath(folder))
+        return {};
+    if (prepare)
+        prepare(folder);
+    f.prompts.files.push_back({false, folder});
+    const QString waiting = QStringLiteral("Waiting for disk %1 of the series").arg(cancelAt);
+    f.cancelWhen([&] { return w.statusWindow()->windowTitle() == waiting; });
+    w.mnuReceiveSeries->trigger();
+    return folder;
+}
+
 QList<QStringList> catalogueRows(const QString& folder) {
     return catalogue::parse(
         QString::fromUtf8(readWholeFile(QDir(folder).filePath(catalogue::kFileName))));
@@ -52,19 +73,8 @@ class TestSeries : public QObject {
         const QByteArray first = disk("Workbench1.3", "one");
         const QByteArray second = disk("Workbench1.3", "two");
         // One stream, as the Amiga sends the box: each next disk waits in the port.
-        Peer peer({QStringLiteral("send"),
-                   f.source(QStringLiteral("box.bin"), first + second + first),
-                   QStringLiteral("--linger"), QStringLiteral("3000")});
-        frmTerminal& w = f.openOn(peer.ptyPath());
-        const QString folder = f.file(QStringLiteral("box"));
-        QVERIFY(QDir().mkpath(folder));
-        f.prompts.files.push_back({false, folder});
-        f.cancelWhen([&] {
-            return w.statusWindow()->windowTitle() ==
-                   QStringLiteral("Waiting for disk 4 of the series");
-        });
-        QVERIFY(w.mnuReceiveSeries->isEnabled());
-        w.mnuReceiveSeries->trigger();
+        const QString folder = runSeries(f, first + second + first, 4);
+        frmTerminal& w = *f.window;
 
         QCOMPARE(f.prompts.unexpected, 0);
         QVERIFY(f.prompts.fileRequests.first().folder);
@@ -200,26 +210,19 @@ class TestSeries : public QObject {
         QFETCH(QString, kind);
         TransferFixture f;
         const QByteArray one = disk("One", "first");
-        Peer peer({QStringLiteral("send"), f.source(QStringLiteral("box.bin"), one),
-                   QStringLiteral("--linger"), QStringLiteral("3000")});
-        frmTerminal& w = f.openOn(peer.ptyPath());
-        const QString folder = f.file(QStringLiteral("box"));
-        QVERIFY(QDir().mkpath(folder));
-        const QString catalogue = QDir(folder).filePath(catalogue::kFileName);
-        if (kind == u"fifo")
-            QVERIFY(::mkfifo(QFile::encodeName(catalogue).constData(), 0600) == 0);
-        else if (kind == u"devlink")
-            QVERIFY(QFile::link(QStringLiteral("/dev/null"), catalogue));
-        else
-            QVERIFY(QDir().mkpath(catalogue));
-        const QFileInfo before(catalogue);
-        f.prompts.files.push_back({false, folder});
+        QString catalogue;
+        QFileInfo before;
         f.prompts.answers.push_back(MsgResult::Ok);
-        f.cancelWhen([&] {
-            return w.statusWindow()->windowTitle() ==
-                   QStringLiteral("Waiting for disk 2 of the series");
+        const QString folder = runSeries(f, one, 2, [&](const QString& box) {
+            catalogue = QDir(box).filePath(catalogue::kFileName);
+            if (kind == u"fifo")
+                QVERIFY(::mkfifo(QFile::encodeName(catalogue).constData(), 0600) == 0);
+            else if (kind == u"devlink")
+                QVERIFY(QFile::link(QStringLiteral("/dev/null"), catalogue));
+            else
+                QVERIFY(QDir().mkpath(catalogue));
+            before = QFileInfo(catalogue);
         });
-        w.mnuReceiveSeries->trigger();
 
         QCOMPARE(f.prompts.unexpected, 0);
         const QStringList said = f.prompts.messageTexts();
@@ -254,17 +257,7 @@ class TestSeries : public QObject {
         QFETCH(QString, saved);
         TransferFixture f;
         const QByteArray image = disk(volume, "x");
-        Peer peer({QStringLiteral("send"), f.source(QStringLiteral("box.bin"), image + image),
-                   QStringLiteral("--linger"), QStringLiteral("3000")});
-        frmTerminal& w = f.openOn(peer.ptyPath());
-        const QString folder = f.file(QStringLiteral("box"));
-        QVERIFY(QDir().mkpath(folder));
-        f.prompts.files.push_back({false, folder});
-        f.cancelWhen([&] {
-            return w.statusWindow()->windowTitle() ==
-                   QStringLiteral("Waiting for disk 3 of the series");
-        });
-        w.mnuReceiveSeries->trigger();
+        const QString folder = runSeries(f, image + image, 3);
         QCOMPARE(readWholeFile(QDir(folder).filePath(saved)), image);
         const QString second =
             QString(saved).replace(QStringLiteral(".adf"), QStringLiteral(" (2).adf"));
