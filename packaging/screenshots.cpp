@@ -100,7 +100,10 @@ bool session(Language language, const QString& suffix, Shots& shots, bool allWin
             return window.txtTerm->model().text().count(QStringLiteral("CRC32")) >= lines;
         };
     };
-    if (!waitFor(shows(QStringLiteral("?")), 10000))
+    // The peer's words end with how to get a disk from it.
+    if (!waitFor(shows(language == Language::German ? QStringLiteral("senden\" drücken.")
+                                                    : QStringLiteral("in the Amiga window.")),
+                 10000))
         return false;
 
     // Receive: the Amiga window's button clicked once the receive waits; the status
