@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTreeWidget>
 #include <QtTest>
@@ -214,6 +215,37 @@ class TestDiskContents : public QObject {
                      said.contains(QStringLiteral("(%1)").arg(block)),
                  qPrintable(said));
         QVERIFY(window.lblSaved->text().contains(QStringLiteral("f.out")));
+    }
+
+    // A name deep in the tree is shown whole (the view scrolls sideways), and a file's
+    // comment is shown beside it.
+    void deepNamesAndCommentsAreShown() {
+        QTemporaryDir dir;
+        AdfWriter w({});
+        int folder = w.root();
+        for (int level = 0; level < 20; ++level)
+            folder = w.addFolder(folder, "level" + QByteArray::number(level));
+        const int file = w.addFile(folder, "a-rather-long-file-name.txt", "deep");
+        QByteArray image = w.image();
+        const QByteArray comment = "Written on an A500";
+        image[qsizetype(file) * 512 + 0x148] = char(comment.size());
+        image.replace(qsizetype(file) * 512 + 0x149, comment.size(), comment);
+        AdfWriter::setChecksum(image, file);
+        ScriptedPrompts prompts;
+        frmDiskContents window(prompts, Language::English);
+        QVERIFY(window.load(write(dir, QStringLiteral("deep.adf"), image)));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTreeWidgetItem* deepest =
+            itemNamed(window.tvwFiles, QStringLiteral("a-rather-long-file-name.txt"));
+        QVERIFY(deepest);
+        QCOMPARE(deepest->text(5), QString::fromLatin1(comment));
+        const QFontMetrics metrics(window.tvwFiles->font());
+        const int indent = 21 * window.tvwFiles->indentation();
+        QVERIFY2(window.tvwFiles->columnWidth(0) >=
+                     indent + metrics.horizontalAdvance(deepest->text(0)),
+                 qPrintable(QString::number(window.tvwFiles->columnWidth(0))));
+        QVERIFY(window.tvwFiles->horizontalScrollBar()->maximum() > 0);
     }
 
     void refusesWhatHoldsNoDisk_data() {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -41,11 +42,14 @@ void writeAll(int fd, const QByteArray& bytes) {
 
 // A peer streams `box` (disks one after another, as the Amiga sends them) into a series
 // in the new folder "box", which `prepare` may fill first; Cancel once the series waits
-// for disk `cancelAt`. The folder.
+// for disk `cancelAt` (0: once `cancelWhen` holds). The folder.
 QString runSeries(TransferFixture& f, const QByteArray& box, int cancelAt,
-                  const std::function<void(const QString&)>& prepare = {}) {
+                  const std::function<void(const QString&)>& prepare = {},
+                  const std::function<bool()>& cancelWhen = {}) {
+    // The peer stays on the line until the series is over: a hang-up while a slow
+    // machine still reads would end the series early.
     Peer peer({QStringLiteral("send"), f.source(QStringLiteral("box.bin"), box),
-               QStringLiteral("--linger"), QStringLiteral("3000")});
+               QStringLiteral("--linger"), QStringLiteral("60000")});
     frmTerminal& w = f.openOn(peer.ptyPath());
     const QString folder = f.file(QStringLiteral("box"));
     if (!QDir().mkpath(folder))
@@ -54,7 +58,8 @@ QString runSeries(TransferFixture& f, const QByteArray& box, int cancelAt,
         prepare(folder);
     f.prompts.files.push_back({false, folder});
     const QString waiting = QStringLiteral("Waiting for disk %1 of the series").arg(cancelAt);
-    f.cancelWhen([&] { return w.statusWindow()->windowTitle() == waiting; });
+    f.cancelWhen(
+        [&] { return cancelAt > 0 ? w.statusWindow()->windowTitle() == waiting : cancelWhen(); });
     w.mnuReceiveSeries->trigger();
     return folder;
 }
@@ -203,11 +208,14 @@ class TestSeries : public QObject {
     void catalogueThatIsNoFileIsLeftAlone_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("fifo") << "fifo";
+        QTest::newRow("device node") << "device";
         QTest::newRow("link to /dev/null") << "devlink";
         QTest::newRow("folder") << "folder";
     }
     void catalogueThatIsNoFileIsLeftAlone() {
         QFETCH(QString, kind);
+        if (kind == u"device" && ::geteuid() != 0)
+            QSKIP("making a device node takes root");
         TransferFixture f;
         const QByteArray one = disk("One", "first");
         QString catalogue;
@@ -217,6 +225,9 @@ class TestSeries : public QObject {
             catalogue = QDir(box).filePath(catalogue::kFileName);
             if (kind == u"fifo")
                 QVERIFY(::mkfifo(QFile::encodeName(catalogue).constData(), 0600) == 0);
+            else if (kind == u"device") // the same device as /dev/null
+                QVERIFY(::mknod(QFile::encodeName(catalogue).constData(), S_IFCHR | 0600,
+                                makedev(1, 3)) == 0);
             else if (kind == u"devlink")
                 QVERIFY(QFile::link(QStringLiteral("/dev/null"), catalogue));
             else
@@ -234,6 +245,7 @@ class TestSeries : public QObject {
         QCOMPARE(after.isSymLink(), before.isSymLink());
         QCOMPARE(after.isFile(), false);
         QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(QFileInfo::exists(catalogue), true);
         QCOMPARE(QFileInfo(QStringLiteral("/dev/null")).isFile(), false);
     }
 
@@ -276,16 +288,9 @@ class TestSeries : public QObject {
         const QByteArray foreign = testImage(901120, 7);
         // Two whole tracks of the second disk come, then Cancel.
         const QByteArray cut(2 * 11264, 'p');
-        Peer peer({QStringLiteral("send"), f.source(QStringLiteral("box.bin"), foreign + cut),
-                   QStringLiteral("--linger"), QStringLiteral("3000")});
-        frmTerminal& w = f.openOn(peer.ptyPath());
-        const QString folder = f.file(QStringLiteral("box"));
-        QVERIFY(QDir().mkpath(folder));
-        f.prompts.files.push_back({false, folder});
-        const QString partial = QDir(folder).filePath(QStringLiteral("disk-002 (incomplete).adf"));
-        f.cancelWhen([&] { return QFileInfo(partial).size() == cut.size(); });
-        w.mnuReceiveSeries->trigger();
-
+        const QString partial = f.file(QStringLiteral("box/disk-002 (incomplete).adf"));
+        const QString folder = runSeries(f, foreign + cut, 0, {},
+                                         [&] { return QFileInfo(partial).size() == cut.size(); });
         QCOMPARE(readWholeFile(QDir(folder).filePath(QStringLiteral("disk-001.adf"))), foreign);
         QCOMPARE(readWholeFile(partial), cut);
         const QList<QStringList> rows = catalogueRows(folder);

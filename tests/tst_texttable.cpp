@@ -68,8 +68,78 @@ class TestTextTable : public QObject {
         QVERIFY(TextTable::entry(76) != TextTable::entry(176));
     }
 
-    // Every text by name exists in both languages, and differs between them unless one
-    // wording is fixed for both.
+    // Every text by name exists in both languages, and differs between them unless it is
+    // one of these, whose wording is the same in both on purpose (names of the port's
+    // properties and events, flow names, captions fixed for both). A German text left
+    // out by mistake is not among them, so it fails here.
+    static const QList<T>& sameOnPurpose() {
+        static const QList<T> names{T::MenuPort,
+                                    T::StatusPanel,
+                                    T::StatusPanelCaption,
+                                    T::SettingsPanelCaption,
+                                    T::TransferStatus,
+                                    T::DataCannotBeSent,
+                                    T::MenuExit,
+                                    T::MenuLineDiagnostics,
+                                    T::MenuInputLen,
+                                    T::MenuRThreshold,
+                                    T::MenuSThreshold,
+                                    T::MenuParityReplace,
+                                    T::MenuDtrEnable,
+                                    T::MenuCdHolding,
+                                    T::MenuCtsHolding,
+                                    T::MenuDsrHolding,
+                                    T::PortLabel,
+                                    T::BaudrateFrame,
+                                    T::EchoFrame,
+                                    T::Ok,
+                                    T::StopBitsLabel,
+                                    T::DesignFrame,
+                                    T::FlowXonXoff,
+                                    T::FlowRtsCts,
+                                    T::FlowXonRts,
+                                    T::EventCts,
+                                    T::EventDsr,
+                                    T::EventCd,
+                                    T::EventRing,
+                                    T::EventEof,
+                                    T::ErrorBreak,
+                                    T::ErrorCtsTimeout,
+                                    T::ErrorDsrTimeout,
+                                    T::ErrorFrame,
+                                    T::ErrorOverrun,
+                                    T::ErrorCdTimeout,
+                                    T::ErrorRxOver,
+                                    T::ErrorRxParity,
+                                    T::ErrorTxFull,
+                                    T::ErrorDcb,
+                                    T::ErrorUnknown,
+                                    T::PromptInputLen,
+                                    T::PromptRThreshold,
+                                    T::PromptSThreshold,
+                                    T::PromptParityReplace,
+                                    T::CaptionInputLen,
+                                    T::CaptionRThreshold,
+                                    T::CaptionSThreshold,
+                                    T::CaptionParityReplace,
+                                    T::ReadOutCd,
+                                    T::ReadOutCts,
+                                    T::ReadOutDsr,
+                                    T::True,
+                                    T::False,
+                                    T::StartTrackName,
+                                    T::EndTrackName,
+                                    T::NoHelp,
+                                    T::RateDone,
+                                    T::RateBytesPerSecond,
+                                    T::DiskOfs,
+                                    T::DiskFfs,
+                                    T::DiskOfsIntl,
+                                    T::DiskFfsIntl,
+                                    T::ContentsName,
+                                    T::FindingIn};
+        return names;
+    }
     void everyNamedText_data() {
         QTest::addColumn<int>("id");
         for (T id : texts::all())
@@ -81,7 +151,7 @@ class TestTextTable : public QObject {
         const QString de = texts::get(T(id), Language::German);
         QVERIFY(!en.isEmpty());
         QVERIFY(!de.isEmpty());
-        QCOMPARE(en == de, texts::sameInBothLanguages(T(id)));
+        QVERIFY2((en == de) == sameOnPurpose().contains(T(id)), qPrintable(en + u'|' + de));
         QCOMPARE(en.count(QStringLiteral("%")), de.count(QStringLiteral("%")));
         if (id < 100) {
             QCOMPARE(en, TextTable::text(Language::English, id));

@@ -1,0 +1,30 @@
+# Checks that no file of a layer reaches a layer it may not use through a relative
+# include ("../terminal/x.h"), which the layer's own include folder cannot stop.
+# cmake -DROOT=<src> -DLAYER=<name> -DALLOWED=<a|b|c> -P LayerIncludes.cmake
+# Exits with an error naming each offending include.
+cmake_minimum_required(VERSION 3.22)
+string(REPLACE "|" ";" allowed "${ALLOWED}")
+list(APPEND allowed ${LAYER})
+file(GLOB files ${ROOT}/${LAYER}/*.cpp ${ROOT}/${LAYER}/*.h)
+set(offences "")
+foreach(file ${files})
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*\\.\\./")
+    foreach(line ${lines})
+        string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" included "${line}")
+        get_filename_component(dir ${file} DIRECTORY)
+        get_filename_component(target ${included} ABSOLUTE BASE_DIR ${dir})
+        file(RELATIVE_PATH inside ${ROOT} ${target})
+        if(inside MATCHES "^\\.\\.")
+            continue() # outside the source tree: not a layer
+        endif()
+        string(REGEX REPLACE "/.*$" "" layer "${inside}")
+        if(NOT layer IN_LIST allowed)
+            list(APPEND offences "${file}: #include \"${included}\" reaches the layer ${layer}")
+        endif()
+    endforeach()
+endforeach()
+if(offences)
+    list(JOIN offences "\n" text)
+    string(REPLACE "|" ", " below "${ALLOWED}")
+    message(FATAL_ERROR "The layer ${LAYER} may include only itself and ${below}:\n${text}")
+endif()
