@@ -270,7 +270,10 @@ class TestStartup : public QObject {
         p.setProcessEnvironment(env);
         p.start(program, arguments);
         QVERIFY(p.waitForStarted());
-        QVERIFY(!p.waitForFinished(2000)); // the message waits for an answer
+        // The message waits for an answer.
+        QVERIFY2(!p.waitForFinished(2000),
+                 qPrintable(QStringLiteral("ended with %1: ").arg(p.exitCode()) +
+                            QString::fromLocal8Bit(p.readAllStandardError())));
         ::kill(pid_t(p.processId()), SIGTERM);
         const bool ended = p.waitForFinished(15000);
         if (!ended) {
