@@ -8,6 +8,8 @@
 #include "app/TryOutScreen.h"
 #include "common/Clock.h"
 #include "common/Prompts.h"
+#include "disk/frmDiskContents.h"
+#include "help/frmAbout.h"
 #include "terminal/TerminalView.h"
 #include "text/TextTable.h"
 #include "transfer/Transfers.h"

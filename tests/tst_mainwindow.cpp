@@ -1,6 +1,7 @@
 #include "Pty.h"
 #include "WindowFixture.h"
 #include "common/CaptionFit.h"
+#include "help/frmAbout.h"
 #include "resources/Icons.h"
 #include "settings/frmProperties.h"
 #include "terminal/TerminalView.h"

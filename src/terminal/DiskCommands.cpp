@@ -1,78 +1,83 @@
-// The disk commands of the main window: looking inside a disk image.
+#include "DiskCommands.h"
+
 #include "common/ProgramState.h"
 #include "common/Prompts.h"
 #include "disk/DiskArchives.h"
-#include "disk/frmDiskContents.h"
 #include "settings/Folders.h"
-#include "terminal/TerminalView.h"
-#include "terminal/frmTerminal.h"
+#include "terminal/TerminalModel.h"
 #include "text/Texts.h"
 
 #include <QFileInfo>
+#include <utility>
 
-void frmTerminal::diskDescribed(const QString& line, const QString& imagePath,
-                                const QString& member) {
+DiskCommands::DiskCommands(Services services, QWidget& parent, const TerminalModel& terminal)
+    : m_s(std::move(services)), m_parent(parent), m_terminal(terminal) {}
+
+QString DiskCommands::text(T id) const {
+    return texts::get(id, m_s.state.LanguageOffset);
+}
+
+void DiskCommands::described(const QString& line, const QString& imagePath, const QString& member) {
     // Enough for an evening's box of floppies; older lines have scrolled far away.
     constexpr qsizetype kLinesKept = 500;
-    const TerminalModel& model = txtTerm->model();
     // The line was just shown: the last one of its text is it.
-    const qsizetype at = model.text().lastIndexOf(line);
+    const qsizetype at = m_terminal.text().lastIndexOf(line);
     if (at < 0)
         return;
-    const qint64 start = model.removedTotal() + at;
+    const qint64 start = m_terminal.removedTotal() + at;
     const QString path = QFileInfo(imagePath).absoluteFilePath();
-    m_lastDisk = path;
-    for (DiskLine& known : m_diskLines) {
+    m_lastImage = path;
+    for (DiskLine& known : m_lines) {
         if (known.start == start) { // the same line, its image renamed since
             known = {start, line, path, member};
             return;
         }
     }
-    if (m_diskLines.size() >= kLinesKept)
-        m_diskLines.removeFirst();
-    m_diskLines.append({start, line, path, member});
+    if (m_lines.size() >= kLinesKept)
+        m_lines.removeFirst();
+    m_lines.append({start, line, path, member});
 }
 
-void frmTerminal::openDiskLine(const QString& line, qint64 start) {
-    for (const DiskLine& known : m_diskLines) {
+void DiskCommands::openLine(const QString& line, qint64 start) {
+    for (const DiskLine& known : m_lines) {
         if (known.start == start && known.line == line) {
-            openDiskContents(known.imagePath, known.member);
+            open(known.imagePath, known.member);
             return;
         }
     }
 }
 
-void frmTerminal::mnuLookInside_Click() {
+void DiskCommands::lookInside() {
     FileRequest request;
     request.mustExist = true;
-    request.title = Text(T::LookInsideTitle);
+    request.title = text(T::LookInsideTitle);
     QString patterns = QStringLiteral("*.adf *.ADF");
     for (const QString& suffix : diskarchive::packedSuffixes())
         patterns += QStringLiteral(" *") + suffix;
     request.nameFilters = {QStringLiteral("AMIGA Disk Files (%1)").arg(patterns),
                            QStringLiteral("All Files (*)")};
-    if (!m_lastDisk.isEmpty()) {
-        request.directory = QFileInfo(m_lastDisk).absolutePath();
-        request.fileName = QFileInfo(m_lastDisk).fileName();
+    if (!m_lastImage.isEmpty()) {
+        request.directory = QFileInfo(m_lastImage).absolutePath();
+        request.fileName = QFileInfo(m_lastImage).fileName();
     } else {
         request.directory = folders::last(m_s.store, folders::Kind::Receive);
     }
     const FileAnswer answer = m_s.prompts.chooseFile(request);
     if (!answer.cancelled && !answer.path.isEmpty())
-        openDiskContents(answer.path);
+        open(answer.path);
 }
 
-void frmTerminal::openDiskContents(const QString& imagePath, const QString& member) {
+void DiskCommands::open(const QString& imagePath, const QString& member) {
     // One window: it shows the disk asked for last, in the language of the moment.
-    if (m_diskContents)
-        m_diskContents->close();
-    auto* window = new frmDiskContents(m_s.prompts, m_s.state.LanguageOffset, this);
+    if (m_window)
+        m_window->close();
+    auto* window = new frmDiskContents(m_s.prompts, m_s.state.LanguageOffset, &m_parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (!window->load(imagePath, member)) {
         delete window;
         return;
     }
-    m_diskContents = window;
+    m_window = window;
     window->show();
     window->raise();
     window->activateWindow();

@@ -1,51 +1,43 @@
-// A file dropped on the main window is sent as the Send button would send it, without
-// the file dialog.
+#include "DropToSend.h"
+
+#include "common/ProgramState.h"
 #include "common/Prompts.h"
-#include "common/Services.h"
 #include "serial/MSComm.h"
-#include "terminal/frmTerminal.h"
 #include "text/Texts.h"
 #include "transfer/Transfers.h"
 
 #include <QCheckBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QMimeData>
-#include <QPushButton>
+#include <QMetaObject>
+#include <utility>
 
-void frmTerminal::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-}
+DropToSend::DropToSend(Services services, Transfers& transfers, QCheckBox& rangeBox,
+                       QObject& context)
+    : m_s(std::move(services)), m_transfers(transfers), m_rangeBox(rangeBox), m_context(context) {}
 
-void frmTerminal::dropEvent(QDropEvent* event) {
-    event->acceptProposedAction();
-    dropFiles(event->mimeData()->urls());
-}
-
-void frmTerminal::dropFiles(const QList<QUrl>& urls) {
-    if (m_transfers->running())
+void DropToSend::drop(const QList<QUrl>& urls) {
+    if (m_transfers.running())
         return;
+    const Language language = m_s.state.LanguageOffset;
     if (urls.size() != 1 || !urls.first().isLocalFile() ||
         !QFileInfo(urls.first().toLocalFile()).isFile()) {
-        m_s.prompts.warning(Text(T::DropOneFile));
+        m_s.prompts.warning(texts::get(T::DropOneFile, language));
         return;
     }
     if (!m_s.comm.PortOpen()) {
-        m_s.prompts.warning(Text(T::DropOpenPortFirst));
+        m_s.prompts.warning(texts::get(T::DropOpenPortFirst, language));
         return;
     }
     // After the drop's own handling, as a click on Send would run.
     QMetaObject::invokeMethod(
-        this,
+        &m_context,
         [this, path = urls.first().toLocalFile()] {
-            m_transfers->presetFileToSend(path);
-            if (Checktrack->isChecked())
-                m_transfers->SendTrackRange();
+            m_transfers.presetFileToSend(path);
+            if (m_rangeBox.isChecked())
+                m_transfers.SendTrackRange();
             else
-                m_transfers->SendWholeFile();
-            m_transfers->presetFileToSend({}); // unused when the send stopped before it
+                m_transfers.SendWholeFile();
+            m_transfers.presetFileToSend({}); // unused when the send stopped before it
         },
         Qt::QueuedConnection);
 }

@@ -1,33 +1,36 @@
-// The Properties command of the main window: the dialog, then the window brought in
-// line with what it changed.
+#include "PropertiesCommand.h"
+
 #include "common/ProgramState.h"
 #include "serial/MSComm.h"
-#include "settings/PortParams.h"
 #include "settings/frmProperties.h"
-#include "terminal/frmTerminal.h"
+#include "terminal/PortStatusPanel.h"
 #include "text/Texts.h"
 
 #include <QComboBox>
-#include <QLabel>
+#include <utility>
 
-void frmTerminal::mnuProperties_Click() {
+PropertiesCommand::PropertiesCommand(Services services, Window window)
+    : m_s(std::move(services)), m_w(std::move(window)) {}
+
+void PropertiesCommand::run() {
     const Language language = m_s.state.LanguageOffset;
     const QString design = m_s.state.DesignName;
     {
-        frmProperties dialog(m_s, *this, this);
+        frmProperties dialog(m_s, m_w.indicators, &m_w.parent);
         dialog.exec();
     }
     if (m_s.comm.PortOpen())
-        m_statusPanel->refreshSettings();
+        m_w.statusPanel.refreshSettings();
     if (m_s.state.LanguageOffset != language) {
-        ApplyLanguage();
+        m_w.applyLanguage();
         // Replacing the list entry must not change what the user has in the box.
-        const QString size = Filecombo->currentText();
-        if (Filecombo->count() > 3)
-            Filecombo->removeItem(3);
-        Filecombo->addItem(Text(T::UntilCancelled));
-        Filecombo->setEditText(size);
+        QComboBox& box = m_w.receiveSize;
+        const QString size = box.currentText();
+        if (box.count() > 3)
+            box.removeItem(3);
+        box.addItem(texts::get(T::UntilCancelled, m_s.state.LanguageOffset));
+        box.setEditText(size);
     }
     if (m_s.state.DesignName != design)
-        ApplyDesign();
+        m_w.applyDesign();
 }

@@ -14,7 +14,11 @@
 #include "settings/StoredSettings.h"
 #include "terminal/CallCommands.h"
 #include "terminal/DesktopNotice.h"
+#include "terminal/DiskCommands.h"
+#include "terminal/DropToSend.h"
+#include "terminal/HelpCommands.h"
 #include "terminal/LogCommands.h"
+#include "terminal/PropertiesCommand.h"
 #include "terminal/TerminalView.h"
 #include "text/QtTranslations.h"
 #include "text/TextTable.h"
@@ -29,12 +33,15 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -74,6 +81,69 @@ frmTerminal::frmTerminal(Services services, QWidget* parent)
 
     m_statusWindow = std::make_unique<frmCancelSend>(m_s.state);
     m_transfers = std::make_unique<Transfers>(*this, m_s, *m_statusWindow);
+    m_disks = std::make_unique<DiskCommands>(m_s, *this, txtTerm->model());
+    m_helpCommands = std::make_unique<HelpCommands>(m_s, *this);
+    m_properties = std::make_unique<PropertiesCommand>(
+        m_s, PropertiesCommand::Window{*this, *this, *m_statusPanel, *Filecombo,
+                                       [this] { ApplyLanguage(); }, [this] { ApplyDesign(); }});
+    m_drops = std::make_unique<DropToSend>(m_s, *m_transfers, *Checktrack, *this);
+}
+
+// ---- the commands of the controllers ----
+
+void frmTerminal::mnuProperties_Click() {
+    m_properties->run();
+}
+
+void frmTerminal::showHelp(HelpWindow::Start start) {
+    m_helpCommands->showHelp(start, m_helpFileName, windowTitle());
+}
+
+void frmTerminal::mnuHelpAbout_Click() {
+    m_helpCommands->showAbout();
+}
+
+HelpWindow* frmTerminal::helpWindow() const {
+    return m_helpCommands->helpWindow();
+}
+
+frmAbout* frmTerminal::aboutWindow() const {
+    return m_helpCommands->aboutWindow();
+}
+
+void frmTerminal::dropFiles(const QList<QUrl>& urls) {
+    m_drops->drop(urls);
+}
+
+void frmTerminal::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void frmTerminal::dropEvent(QDropEvent* event) {
+    event->acceptProposedAction();
+    dropFiles(event->mimeData()->urls());
+}
+
+void frmTerminal::diskDescribed(const QString& line, const QString& imagePath,
+                                const QString& member) {
+    m_disks->described(line, imagePath, member);
+}
+
+void frmTerminal::mnuLookInside_Click() {
+    m_disks->lookInside();
+}
+
+void frmTerminal::openDiskContents(const QString& imagePath, const QString& member) {
+    m_disks->open(imagePath, member);
+}
+
+void frmTerminal::openDiskLine(const QString& line, qint64 start) {
+    m_disks->openLine(line, start);
+}
+
+frmDiskContents* frmTerminal::diskContentsWindow() const {
+    return m_disks->window();
 }
 
 frmTerminal::~frmTerminal() {

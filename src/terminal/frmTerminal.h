@@ -4,9 +4,7 @@
 #include "common/CommonDialog.h"
 #include "common/Language.h"
 #include "common/Services.h"
-#include "disk/frmDiskContents.h"
 #include "help/HelpWindow.h"
-#include "help/frmAbout.h"
 #include "modem/Dialling.h"
 #include "settings/PortIndicators.h"
 #include "terminal/PortStatusPanel.h"
@@ -32,7 +30,13 @@ class QPushButton;
 class QStatusBar;
 class QToolBar;
 class TerminalView;
+class frmAbout;
+class frmDiskContents;
 class CallCommands;
+class DiskCommands;
+class DropToSend;
+class HelpCommands;
+class PropertiesCommand;
 class LogCommands;
 class frmCancelSend;
 class Transfers;
@@ -69,8 +73,8 @@ class frmTerminal final : public QMainWindow,
     void mnuHelpAbout_Click();
     // Files dropped on the window: one file is sent, anything else is refused.
     void dropFiles(const QList<QUrl>& urls);
-    HelpWindow* helpWindow() const { return m_help; }
-    frmAbout* aboutWindow() const { return m_about; }
+    HelpWindow* helpWindow() const;
+    frmAbout* aboutWindow() const;
 
     // The terminal.
     void MSComm1_OnComm();
@@ -113,7 +117,7 @@ class frmTerminal final : public QMainWindow,
     void openDiskContents(const QString& imagePath, const QString& member = {});
     // The image of the disk line that begins at `start` in the terminal, if it is one.
     void openDiskLine(const QString& line, qint64 start);
-    frmDiskContents* diskContentsWindow() const { return m_diskContents; }
+    frmDiskContents* diskContentsWindow() const;
 
     QLabel* panel(const QString& key) const;
     // The command of a toolbar button, by the toolbar's key ("SendFile"): the same
@@ -212,21 +216,12 @@ class frmTerminal final : public QMainWindow,
     QPointer<QWidget> m_focusBeforeTransfer;
     bool m_ended = false;
     std::unique_ptr<frmCancelSend> m_statusWindow;
-    QPointer<HelpWindow> m_help;
-    QPointer<frmAbout> m_about;
-    QPointer<frmDiskContents> m_diskContents;
-    // Disk lines in the terminal, each tied to where it stands and to its image, for a
-    // double-click on one; the last image is where Look Inside starts.
-    struct DiskLine {
-        qint64 start = 0; // in the terminal's text, for its whole life
-        QString line;
-        QString imagePath;
-        QString member;
-    };
-    QList<DiskLine> m_diskLines;
-    QString m_lastDisk;
     std::unique_ptr<Transfers> m_transfers;
     std::unique_ptr<PortStatusPanel> m_statusPanel;
     std::unique_ptr<LogCommands> m_logCommands;
     std::unique_ptr<CallCommands> m_calls;
+    std::unique_ptr<DiskCommands> m_disks;
+    std::unique_ptr<HelpCommands> m_helpCommands;
+    std::unique_ptr<PropertiesCommand> m_properties;
+    std::unique_ptr<DropToSend> m_drops;
 };
