@@ -202,10 +202,14 @@ double programSendSeconds(const QString& image, const QString& settings) {
     Reader reader(pty.masterFd(), kImage);
     QElapsedTimer timer;
     timer.start();
+    // The send is a job the port drives: the window's events run while it goes.
     p.window.transfers().SendWholeFile();
     while (reader.got() < kImage)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    return timer.nsecsElapsed() / 1e9;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    while (p.window.transfers().running())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return seconds;
 }
 
 // From the first byte written to the last one in the target file, found as cat's is.
@@ -302,6 +306,8 @@ double lineUsePercent(int bitsPerSecond, double seconds, const QString& dir) {
     p.prompts.answers.push_back(MsgResult::No);
     const double start = sim->now();
     p.window.transfers().SendWholeFile();
+    while (p.window.transfers().running())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     const double lineTime = double(bytes) / rate;
     // The send ends when the last chunk has left the queue.
     const double took = std::max(sim->now(), sim->lineFreeAt()) - start;

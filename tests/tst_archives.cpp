@@ -165,6 +165,7 @@ class TestArchives : public QObject {
         f.prompts.files.push_back({false, path});
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(peer.crc(), zlibCrc(image));
@@ -190,6 +191,7 @@ class TestArchives : public QObject {
         f.prompts.choices.push_back(1);
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.itemRequests.value(0),
                  (QStringList{QStringLiteral("Disk1.adf"), QStringLiteral("Disk2.ADF")}));
@@ -311,6 +313,7 @@ class TestArchives : public QObject {
         if (!said.isEmpty())
             f.prompts.answers.push_back(MsgResult::Ok);
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         diskarchive::setDmsProgram(QStringLiteral("xdms"));
         QCOMPARE(f.prompts.unexpected, 0);
         // Nothing was sent: the reason (never an empty one) and nothing else, no report
@@ -341,6 +344,7 @@ class TestArchives : public QObject {
         w.Endtrack->setText(QStringLiteral("2"));
         f.prompts.files.push_back({false, path});
         w.transfers().SendTrackRange();
+        QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(peer.crc(), zlibCrc(image.mid(11264, 2 * 11264)));
     }

@@ -310,6 +310,7 @@ class TestDiskContents : public QObject {
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -374,6 +375,7 @@ class TestDiskContents : public QObject {
         f.prompts.choices.push_back(1);
         f.prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::No};
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY2(peer.finish(), qPrintable(peer.errors()));
         QCOMPARE(f.prompts.unexpected, 0);
         w.show();

@@ -156,6 +156,7 @@ class TestFileDialogs : public QObject {
             static_cast<QDialog*>(dialog)->reject();
         });
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY2(robot.unexpected.isEmpty(), qPrintable(robot.unexpected.join(u'|')));
         QVERIFY(robot.handlers.empty());
         QCOMPARE(shown, path + TextTable::text(Language::English, 81));
@@ -185,6 +186,7 @@ class TestFileDialogs : public QObject {
             if (kind == u"Send") {
                 f.prompts.answers.push_back(MsgResult::No); // send another?
                 w.transfers().SendWholeFile();
+                QVERIFY(finishTransfers(w));
             } else if (kind == u"Receive") {
                 f.prompts.answers.push_back(MsgResult::No); // replace?
                 w.transfers().ReceiveFile();

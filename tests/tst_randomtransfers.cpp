@@ -72,6 +72,7 @@ class TestRandomTransfers : public QObject {
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(readWholeFile(f.file(QStringLiteral("peer.bin"))), data);

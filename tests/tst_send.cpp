@@ -32,6 +32,7 @@ class TestSend : public QObject {
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No); // send another file?
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(readWholeFile(f.file(QStringLiteral("got.adf"))), image);
@@ -76,6 +77,7 @@ class TestSend : public QObject {
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QVERIFY2(f.terminal().endsWith(QStringLiteral(
                      "\r\n\r\nDisk: DOS0 (OFS), bootable, volume \"Empty\", 0 files in "
@@ -140,6 +142,7 @@ class TestSend : public QObject {
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(pty.readAvailable(50), QByteArray());
         QVERIFY2(
             f.terminal().endsWith(QStringLiteral("100% sent!\r\nTransfer time = 00:00:00 for '") +
@@ -170,6 +173,7 @@ class TestSend : public QObject {
             w.transfers().SendTrackRange();
         else
             w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(pty.readAvailable(50), QByteArray());
         QVERIFY2(
             f.prompts.messageTexts().first().contains(QStringLiteral("does not tell its size")),
@@ -197,6 +201,7 @@ class TestSend : public QObject {
         });
         grow->start(1);
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY2(f.prompts.messageTexts().first().contains(QStringLiteral("grew")),
                  qPrintable(f.prompts.messageTexts().join(u'|')));
         QVERIFY2(f.terminal().contains(QStringLiteral("Transfer cancelled!")),
@@ -216,6 +221,7 @@ class TestSend : public QObject {
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(pty.read(3), QByteArray("abc"));
         QVERIFY(QRegularExpression(QStringLiteral("^prompt>[^\\r\\n]+, [^\\r\\n]+\\r\\nSENDING '"))
                     .match(f.terminal())
@@ -234,6 +240,7 @@ class TestSend : public QObject {
         f.prompts.answers.push_back(MsgResult::No);
         f.cancelWhen([&] { return w.statusWindow()->isVisible(); });
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         const QString t = f.terminal();
         QVERIFY2(t.contains(QStringLiteral("Transfer cancelled!\r\nTransfer time")), qPrintable(t));
         // The checksum covers the one chunk handed to the port.
@@ -264,6 +271,7 @@ class TestSend : public QObject {
         ticker.start(5);
         QTimer::singleShot(50, [&] { w.mnuFileExit->trigger(); });
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         ticker.stop();
         QCOMPARE(f.endCalls, 1);
         QVERIFY(!f.comm->PortOpen());
@@ -280,6 +288,7 @@ class TestSend : public QObject {
         f.prompts.answers.push_back(MsgResult::Ok);
         f.prompts.files.push_back({true, {}}); // then cancelled: quiet end
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(f.prompts.messageTexts(), QStringList{f.file(QStringLiteral("missing.adf")) +
                                                        QStringLiteral(" not found!")});
         QCOMPARE(f.prompts.fileRequests.size(), 2);
@@ -302,6 +311,7 @@ class TestSend : public QObject {
         f.prompts.answers.push_back(MsgResult::Ok); // the failure
         f.prompts.answers.push_back(MsgResult::No); // send another?
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.asked.size(), 2);
         const QString failure = f.prompts.asked.first().request.text;
@@ -333,6 +343,7 @@ class TestSend : public QObject {
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(out).size(), qint64(image.size()), 10000);
         QCOMPARE(readWholeFile(out), image);
         socat.terminate();
@@ -398,7 +409,8 @@ class TestSend : public QObject {
         QObject::connect(&reader, &QTimer::timeout, [&] { arrived += pty.readAvailable(0); });
         reader.start(1);
         w.Send->click(); // ticked: the track range
-        arrived += pty.read(expected.size() - arrived.size(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(arrived.size() >= expected.size(), 5000);
+        QVERIFY(finishTransfers(w));
         arrived += pty.readAvailable(50);
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(arrived.size(), expected.size());
@@ -435,6 +447,7 @@ class TestSend : public QObject {
         });
         f.os.stuckOutput = 1;
         w.Send->click();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(label, QStringLiteral("( 22528 Bytes,  8 Tracks)"));
         QCOMPARE(w.statusWindow()->lblOperation->text(),
                  QStringLiteral("Transmitting File - image.adf"));
@@ -452,8 +465,9 @@ class TestSend : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&w));
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No); // send another file?
-        QTest::mouseClick(w.Send, Qt::LeftButton);  // the send runs inside the click
+        QTest::mouseClick(w.Send, Qt::LeftButton);
         QVERIFY(peer.finish());
+        QVERIFY(finishTransfers(w));
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(w.focusWidget(), w.Send); // what has the focus when the window is active
         w.activateWindow();
@@ -520,6 +534,7 @@ class TestSend : public QObject {
         });
         reader.start(1);
         w.transfers().SendWholeFile();
+        QVERIFY(finishTransfers(w));
         reader.stop();
         got += pty.read(image.size() - got.size(), 5000);
         QVERIFY(done);

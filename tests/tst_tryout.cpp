@@ -2,6 +2,7 @@
 // the settings of its own, and a disk image each way through the real main window.
 #include "Doubles.h"
 #include "Peer.h"
+#include "WindowFixture.h"
 #include "app/Program.h"
 #include "app/TryOut.h"
 #include "app/TryOutScreen.h"
@@ -328,6 +329,7 @@ class TestTryOut : public QObject {
         p.prompts.files.push_back({false, source});
         p.prompts.answers.push_back(MsgResult::No); // send another file?
         p.window->transfers().SendWholeFile();
+        QVERIFY(finishTransfers(*p.window));
     }
     // Receives into target, pressing the Amiga window's "Send disk" once the receive
     // waits, as its words ask: with a mouse, while the status window takes the

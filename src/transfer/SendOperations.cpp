@@ -11,6 +11,7 @@
 #include "serial/MSComm.h"
 #include "settings/Folders.h"
 #include "text/Texts.h"
+#include "transfer/SendJob.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferMath.h"
 #include "transfer/frmCancelSend.h"
@@ -34,13 +35,6 @@ bool sizeIsUnknown(QIODevice& file) {
     const bool holdsBytes = file.read(&probe, 1) > 0;
     file.seek(0);
     return holdsBytes;
-}
-
-// After the last planned byte: the file holds more than its size said when the send
-// began.
-bool holdsMore(QIODevice& file) {
-    char probe;
-    return file.read(&probe, 1) > 0;
 }
 
 } // namespace
@@ -77,19 +71,6 @@ Transfers::Choice Transfers::chooseFileToSend(QString& path, QString& title) {
     }
 }
 
-void Transfers::waitForDrainedQueue(int upTo) {
-    MSComm& comm = m_s.comm;
-    // A fast line may never leave the queue full long enough to wait at all, so the
-    // window's events also run when it has been 10 ms since they last did.
-    if (!m_eventsRun.isValid() || m_eventsRun.hasExpired(10)) {
-        letEventsRun();
-        m_eventsRun.start();
-    }
-    waitUntil(m_s.state.wake, [&] {
-        return m_s.state.TransferCancel || !comm.PortOpen() || comm.OutBufferCount() <= upTo;
-    });
-}
-
 std::unique_ptr<QIODevice> Transfers::openSource(SendPlan& plan) {
     const auto source =
         disksource::open(plan.path, {}, plan.fileTitle, m_s.prompts, m_s.state.LanguageOffset);
@@ -124,38 +105,17 @@ std::unique_ptr<QIODevice> Transfers::openSource(SendPlan& plan) {
     return device;
 }
 
-QString Transfers::sendChunks(QIODevice& file, const SendPlan& plan) {
-    MSComm& comm = m_s.comm;
-    const qint64 chunkSize = comm.OutBufferSize();
+void Transfers::startSendJob(std::unique_ptr<QIODevice> source, const SendPlan& plan,
+                             std::function<void()> afterReport) {
+    const QDateTime start = m_s.clock.now();
     const qint64 length = plan.end - plan.start;
-    qint64 position = plan.start;
     m_progressShown.invalidate();
     startRate(length);
-    const auto stopRateOnReturn = qScopeGuard([this] { stopRate(); });
-    int percentDone = 0;
-    QByteArray chunk;
-    for (;;) {
-        if (m_s.state.TransferCancel)
-            return {};
-        if (position >= plan.end || file.atEnd()) {
-            // What went out must be what the file holds: a whole file that grew under
-            // the send is not reported as sent.
-            if (!plan.range && holdsMore(file))
-                return Text(T::CannotReadFile).arg(plan.path, Text(T::FileGrew));
-            return {};
-        }
-        const qint64 size = qMin(chunkSize, plan.end - position);
-        chunk.resize(size);
-        const qint64 got = file.read(chunk.data(), size);
-        if (got != size)
-            return Text(T::CannotReadFile)
-                .arg(plan.path, got < 0 ? file.errorString() : Text(T::FileGotShorter));
-        position += size;
-        if (!comm.Output(chunk))
-            return portFailure();
+    SendJob::Reports reports;
+    reports.chunkSent = [this, plan, length](qint64 position) {
+        int percentDone = 0;
         if (plan.range) {
-            if (const auto p = rangePercent(position, plan.start, plan.end))
-                percentDone = *p;
+            percentDone = rangePercent(position, plan.start, plan.end).value_or(0);
         } else {
             percentDone = percent(double(position), double(length));
         }
@@ -164,14 +124,37 @@ QString Transfers::sendChunks(QIODevice& file, const SendPlan& plan) {
             m_status.setProgress(percentDone);
             showRate(position - plan.start);
         }
-        m_crc.UpdateCrc32(chunk);
-        // The next chunk is handed over while the line still has bytes to send; after
-        // the last one the send waits until the line has sent everything.
-        const bool last = position >= plan.end || file.atEnd();
-        waitForDrainedQueue(last ? 0 : comm.OutLowWater());
-        if (!comm.PortOpen())
-            return portFailure();
-    }
+    };
+    reports.portFailure = [this] { return portFailure(); };
+    reports.readFailure = [this, path = plan.path](const QString& why) {
+        return Text(T::CannotReadFile).arg(path, why);
+    };
+    reports.fileGrew = Text(T::FileGrew);
+    reports.fileGotShorter = Text(T::FileGotShorter);
+    QIODevice& device = *source;
+    auto* job = new SendJob(m_s.comm, m_s.state, m_crc, device, {plan.start, plan.end, !plan.range},
+                            std::move(reports));
+    m_sendJob.reset(job);
+    m_sendSource = std::move(source);
+    QObject::connect(
+        job, &SendJob::finished, job,
+        [this, plan, start, afterReport = std::move(afterReport)](const QString& failure) {
+            stopRate();
+            // The job is done with the source; both go once this returns.
+            QObject* finishedJob = m_sendJob.release();
+            finishedJob->deleteLater();
+            std::unique_ptr<QIODevice> source = std::move(m_sendSource);
+            if (m_s.state.Ending) {
+                // The program ends: no report, no question.
+                m_running = false;
+                endSending();
+                return;
+            }
+            finishSend(plan, start, failure);
+            afterReport();
+        },
+        Qt::QueuedConnection);
+    job->start();
 }
 
 void Transfers::finishSend(const SendPlan& plan, const QDateTime& start, const QString& failure) {
@@ -199,77 +182,78 @@ void Transfers::finishSend(const SendPlan& plan, const QDateTime& start, const Q
     m_status.hide();
 }
 
-Transfers::SendingScope::SendingScope(Transfers& t) : m_t(t) {
-    m_t.m_s.state.SendBusy = true;
-    m_t.m_window.setLineCommands(false);
+void Transfers::beginSending() {
+    // Every other writer stays off the line while a send runs: a stray command's bytes
+    // would land in the middle of the image.
+    m_s.state.SendBusy = true;
+    m_window.setLineCommands(false);
 }
 
-Transfers::SendingScope::~SendingScope() {
-    m_t.m_s.state.SendBusy = false;
-    m_t.m_window.setLineCommands(true);
+void Transfers::endSending() {
+    m_s.state.SendBusy = false;
+    m_window.setLineCommands(true);
 }
 
 void Transfers::SendWholeFile() {
     if (m_running)
         return;
-    const SendingScope sending(*this);
-    for (;;) {
-        setTransferControls(false);
-        m_s.comm.setOutBufferCount(0);
-        SendPlan plan;
-        const Choice choice = chooseFileToSend(plan.path, plan.fileTitle);
-        if (choice != Choice::Chosen) {
-            setTransferControls(true);
-            return;
-        }
-        m_crc.preset();
-        const std::unique_ptr<QIODevice> file = openSource(plan);
-        if (!file) {
-            // Nothing went out: no report, and no question about another one.
-            setTransferControls(true);
-            return;
-        }
-        plan.end = file->size();
-        m_s.state.TransferCancel = false;
-        m_status.begin(Text(T::Sending),
-                       Text(T::TransmittingFile) + QStringLiteral(" - ") + plan.fileTitle,
-                       sendSizeLabel(plan.end));
-        const QDateTime start = m_s.clock.now();
-        m_window.AppendToTerminal(header(T::SendingHeader, plan.shown()));
-        const QString failure = sendChunks(*file, plan);
-        if (m_s.state.Ending)
-            return;
-        finishSend(plan, start, failure);
-        if (m_s.prompts.question(Text(T::SendAnother), MsgButtons::YesNo, Text(T::RepeatTitle)) !=
-            MsgResult::Yes)
-            return;
-        if (!m_s.comm.PortOpen())
-            return; // nothing more can be sent
+    beginSending();
+    setTransferControls(false);
+    m_s.comm.setOutBufferCount(0);
+    SendPlan plan;
+    if (chooseFileToSend(plan.path, plan.fileTitle) != Choice::Chosen) {
+        setTransferControls(true);
+        endSending();
+        return;
     }
+    m_crc.preset();
+    std::unique_ptr<QIODevice> file = openSource(plan);
+    if (!file) {
+        // Nothing went out: no report, and no question about another one.
+        setTransferControls(true);
+        endSending();
+        return;
+    }
+    plan.end = file->size();
+    m_s.state.TransferCancel = false;
+    m_status.begin(Text(T::Sending),
+                   Text(T::TransmittingFile) + QStringLiteral(" - ") + plan.fileTitle,
+                   sendSizeLabel(plan.end));
+    m_window.AppendToTerminal(header(T::SendingHeader, plan.shown()));
+    startSendJob(std::move(file), plan, [this] {
+        const bool another = m_s.prompts.question(Text(T::SendAnother), MsgButtons::YesNo,
+                                                  Text(T::RepeatTitle)) == MsgResult::Yes;
+        endSending();
+        // A port that went away takes nothing more.
+        if (another && m_s.comm.PortOpen() && !m_s.state.Ending)
+            SendWholeFile();
+    });
 }
 
 void Transfers::SendTrackRange() {
     if (m_running)
         return;
-    const SendingScope sending(*this);
     const qint32 first = trackValue(m_window.firstTrackText());
     const qint32 last = trackValue(m_window.lastTrackText());
     if (last < first) {
         m_window.AppendToTerminal(Text(T::CheckTracks) + kCrLf);
         return;
     }
+    beginSending();
     setTransferControls(false);
     m_s.comm.setOutBufferCount(0);
     SendPlan plan;
     plan.range = true;
     if (chooseFileToSend(plan.path, plan.fileTitle) != Choice::Chosen) {
         setTransferControls(true);
+        endSending();
         return;
     }
     m_crc.preset();
-    const std::unique_ptr<QIODevice> source = openSource(plan);
+    std::unique_ptr<QIODevice> source = openSource(plan);
     if (!source) {
         setTransferControls(true);
+        endSending();
         return; // nothing went out: no report
     }
     QIODevice& file = *source;
@@ -292,6 +276,7 @@ void Transfers::SendTrackRange() {
         m_window.AppendToTerminal(Text(T::NothingToSend).arg(first).arg(length) + kCrLf);
         setTransferControls(true);
         m_s.state.TransferCancel = true;
+        endSending();
         return;
     }
     m_status.begin(Text(T::Sending),
@@ -301,9 +286,5 @@ void Transfers::SendTrackRange() {
     m_window.AppendToTerminal(header(T::SendingHeader, plan.shown()));
     m_window.AppendToTerminal(Text(T::FromTrack) + QString::number(first) + Text(T::To) +
                               QString::number(last) + kCrLf);
-    const QDateTime start = m_s.clock.now();
-    const QString failure = sendChunks(file, plan);
-    if (m_s.state.Ending)
-        return;
-    finishSend(plan, start, failure);
+    startSendJob(std::move(source), plan, [this] { endSending(); });
 }

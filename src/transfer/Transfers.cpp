@@ -12,6 +12,7 @@
 #include "transfer/frmCancelSend.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QLabel>
 
 using namespace transfermath;
@@ -21,6 +22,8 @@ Transfers::Transfers(TransferHost& window, Services& services, frmCancelSend& st
     m_rateTimer.setInterval(500);
     QObject::connect(&m_rateTimer, &QTimer::timeout, [this] { showRate(m_rateDone); });
 }
+
+Transfers::~Transfers() = default;
 
 QString Transfers::Text(T id) const {
     return texts::get(id, m_s.state.LanguageOffset);

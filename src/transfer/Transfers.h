@@ -27,6 +27,7 @@ struct Services;
 class Transfers {
   public:
     Transfers(TransferHost& window, Services& services, frmCancelSend& status);
+    ~Transfers();
 
     void SendWholeFile();
     void SendTrackRange();
@@ -62,21 +63,13 @@ class Transfers {
     enum class Choice { Chosen, Cancelled, Failed };
 
     void setTransferControls(bool enabled);
-    // Keeps every other writer off the line while it lives: a stray command's bytes
-    // would land in the middle of the image.
-    class SendingScope {
-      public:
-        explicit SendingScope(Transfers& t);
-        ~SendingScope();
-        SendingScope(const SendingScope&) = delete;
-        SendingScope& operator=(const SendingScope&) = delete;
-
-      private:
-        Transfers& m_t;
-    };
+    // SendBusy and the line commands off while a send runs, and back afterwards.
+    void beginSending();
+    void endSending();
     Choice chooseFileToSend(QString& path, QString& title);
-    // The chunk loop; returns the description of a failure, or an empty text.
-    QString sendChunks(QIODevice& file, const SendPlan& plan);
+    // Hands the source to a send job; when it is over, the report, then `afterReport`.
+    void startSendJob(std::unique_ptr<QIODevice> source, const SendPlan& plan,
+                      std::function<void()> afterReport);
     // What a send reads: the file itself, or the image unpacked from an archive (the
     // plan learns its name and bytes). Nothing, after saying why, when there is none.
     std::unique_ptr<QIODevice> openSource(SendPlan& plan);
@@ -143,8 +136,6 @@ class Transfers {
     QString Text(T id) const;
     // What the port said when it went away during a transfer.
     QString portFailure() const;
-    // Waits until the send queue holds at most upTo bytes (or the send is cancelled).
-    void waitForDrainedQueue(int upTo);
     // Whether the status window is due for new figures: at most 20 times a second, and
     // always for the last ones of a transfer.
     bool progressDue(bool last);
@@ -174,6 +165,8 @@ class Transfers {
     qint64 m_rateStartMs = 0;
     qint64 m_rateDone = 0;
     qint64 m_rateSize = 0;
+    std::unique_ptr<QObject> m_sendJob;
+    std::unique_ptr<QIODevice> m_sendSource;
     struct ActiveReceive {
         ReceiveSink* sink = nullptr;
         qint64 size = 0;

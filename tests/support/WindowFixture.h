@@ -6,9 +6,24 @@
 #include "settings/PortPaths.h"
 #include "settings/SettingsStore.h"
 #include "terminal/frmTerminal.h"
+#include "transfer/Transfers.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <memory>
+
+// Lets the program run until no transfer runs (at most a minute): a send is a job the
+// port drives, so its report comes after the command has returned.
+inline bool finishTransfers(frmTerminal& w, int timeoutMs = 60000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (w.transfers().running() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    // The job's last reports are queued: let them in.
+    QCoreApplication::processEvents();
+    return !w.transfers().running();
+}
 
 // A main window on a settings file of its own, with scripted prompts and a fake clock.
 struct WindowFixture {
