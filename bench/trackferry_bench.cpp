@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -191,6 +192,21 @@ struct Program {
     }
 };
 
+// The window's events run until the transfer is over, as they do in the program.
+// A look every 100 ms costs next to nothing beside what is measured; where the end is
+// measured, a look every millisecond finds it.
+void runWhileTransferring(frmTerminal& window, int lookMs = 100) {
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!window.transfers().running())
+            loop.quit();
+    });
+    look.start(lookMs);
+    if (window.transfers().running())
+        loop.exec();
+}
+
 double programSendSeconds(const QString& image, const QString& settings) {
     PtyPair pty;
     Program p(pty.slavePath(), std::make_unique<PosixSerialOs>(), settings);
@@ -207,8 +223,7 @@ double programSendSeconds(const QString& image, const QString& settings) {
     while (reader.got() < kImage)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 1);
     const double seconds = timer.nsecsElapsed() / 1e9;
-    while (p.window.transfers().running())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    runWhileTransferring(p.window);
     return seconds;
 }
 
@@ -236,7 +251,9 @@ double programReceiveSeconds(const QString& target, const QString& settings) {
             complete = timer.nsecsElapsed() / 1e9;
         });
     });
+    // The receive is a job the port drives: the window's events run while it goes.
     p.window.transfers().ReceiveFile();
+    runWhileTransferring(p.window);
     returned = true;
     for (std::thread* t : {&writer, &watcher}) {
         if (t->joinable())
@@ -266,6 +283,7 @@ double waitingCpuPercent(double seconds) {
         p.state.requestCancel();
     });
     p.window.transfers().ReceiveFile();
+    runWhileTransferring(p.window);
     return 100.0 * cpu / elapsed;
 }
 
@@ -306,8 +324,7 @@ double lineUsePercent(int bitsPerSecond, double seconds, const QString& dir) {
     p.prompts.answers.push_back(MsgResult::No);
     const double start = sim->now();
     p.window.transfers().SendWholeFile();
-    while (p.window.transfers().running())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    runWhileTransferring(p.window, 1);
     const double lineTime = double(bytes) / rate;
     // The send ends when the last chunk has left the queue.
     const double took = std::max(sim->now(), sim->lineFreeAt()) - start;

@@ -190,6 +190,7 @@ class TestFileDialogs : public QObject {
             } else if (kind == u"Receive") {
                 f.prompts.answers.push_back(MsgResult::No); // replace?
                 w.transfers().ReceiveFile();
+                QVERIFY(finishTransfers(w));
             } else {
                 f.prompts.answers.push_back(MsgResult::Cancel); // replace question
                 w.mnuOpenLog_Click();

@@ -38,6 +38,7 @@ class TestRandomTransfers : public QObject {
         const QString target = f.receiveInto(QStringLiteral("got.bin"), QString::number(size));
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(readWholeFile(target), data);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QtTest>
@@ -30,6 +31,42 @@ class TestReceive : public QObject {
     }
 
   private slots:
+    // A box that stays open during a receive (a question, a log that cannot be written)
+    // does not stop the reading: the peer's 2 MB all leave it while the box is open, and
+    // the file is exact.
+    void readingGoesOnWhileABoxIsOpen() {
+        TransferFixture f;
+        const QByteArray data = testImage(2 * 1024 * 1024, 31);
+        Peer peer({QStringLiteral("send"), f.source(QStringLiteral("big.bin"), data),
+                   QStringLiteral("--linger"), QStringLiteral("60000")});
+        frmTerminal& w = f.openOn(peer.ptyPath());
+        const QString target =
+            f.receiveInto(QStringLiteral("big.bin.got"), QString::number(data.size()));
+        f.prompts.answers.push_back(MsgResult::No); // receive another?
+        bool sentWhileOpen = false;
+        QTimer::singleShot(0, [&] {
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Box"),
+                            QStringLiteral("Open during the receive"));
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                // The peer reports its CRC once every byte has left it.
+                if (peer.crc().isEmpty() && !peer.finish(1))
+                    return;
+                sentWhileOpen = true;
+                box.accept();
+            });
+            watch.start(20);
+            QTimer::singleShot(20000, &box, &QMessageBox::reject);
+            box.exec();
+        });
+        w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
+        QVERIFY(sentWhileOpen);
+        QCOMPARE(f.prompts.unexpected, 0);
+        QCOMPARE(peer.crc(), zlibCrc(data));
+        QVERIFY(readWholeFile(target) == data);
+    }
+
     void wholeImageInUnevenPieces() {
         TransferFixture f;
         const QByteArray image = testImage(901120, 21);
@@ -43,6 +80,7 @@ class TestReceive : public QObject {
         f.prompts.files.push_back({false, target});
         f.prompts.answers.push_back(MsgResult::No); // receive another?
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(readWholeFile(target), image);
@@ -85,6 +123,7 @@ class TestReceive : public QObject {
             pty.write(data.mid(699));
         });
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(progressAfter699, 0); // no read yet after 699 bytes
         QCOMPARE(readWholeFile(target), data);
         QVERIFY(f.terminal().contains(QStringLiteral("100% received! (700 Bytes)")));
@@ -101,6 +140,7 @@ class TestReceive : public QObject {
         const QByteArray data = testImage(1100, 23);
         QTimer::singleShot(20, [&] { pty.write(data); });
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(readWholeFile(target), data.left(1000));
         const MessageRequest& warning = f.prompts.asked.first().request;
         QCOMPARE(warning.text,
@@ -132,6 +172,7 @@ class TestReceive : public QObject {
         QTimer::singleShot(120, [&] { pty.write(data.mid(3000)); });
         f.cancelWhen([&] { return QFileInfo(target).size() == data.size(); });
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(readWholeFile(target), data);
         QCOMPARE(w.Filecombo->currentText(), QStringLiteral("until cancelled"));
         QCOMPARE(w.statusWindow()->lblSize->text(), QStringLiteral("until cancelled"));
@@ -165,6 +206,7 @@ class TestReceive : public QObject {
         f.prompts.answers.push_back(MsgResult::No);
         f.cancelWhen([&] { return w.statusWindow()->isVisible(); });
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(QFileInfo::exists(target), !existing.isEmpty());
         if (!existing.isEmpty())
@@ -199,6 +241,7 @@ class TestReceive : public QObject {
         f.prompts.files.push_back({false, existing});
         f.prompts.answers.push_back(MsgResult::Yes);
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(f.terminal(), message);
         QCOMPARE(w.Filecombo->currentText(), QStringLiteral("Try again"));
         QVERIFY(f.prompts.fileRequests.isEmpty());
@@ -216,6 +259,7 @@ class TestReceive : public QObject {
         f.prompts.answers.push_back(MsgResult::Ok); // the failure
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(f.prompts.unexpected, 0);
         QVERIFY2(f.prompts.asked.first().request.text.startsWith(QStringLiteral("Cannot create ")),
                  qPrintable(f.prompts.asked.first().request.text));
@@ -246,6 +290,7 @@ class TestReceive : public QObject {
         f.prompts.files.push_back({false, target});
         f.prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Ok};
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(f.prompts.asked.size(), 1);
         QVERIFY2(
             f.prompts.asked.first().request.text.contains(QStringLiteral("is not a regular file")),
@@ -266,6 +311,7 @@ class TestReceive : public QObject {
         f.prompts.answers = {MsgResult::Yes, MsgResult::No};
         QTimer::singleShot(20, [&] { pty.write("12345678"); });
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readWholeFile(real), QByteArray("12345678"));
         QVERIFY(f.terminal().contains(QStringLiteral("100% received! (8 Bytes)")));
@@ -280,6 +326,7 @@ class TestReceive : public QObject {
         f.prompts.answers = {MsgResult::Ok, MsgResult::No};
         QTimer::singleShot(20, [&] { pty.write("12345678" + QByteArray(3000, 'A')); });
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         const QString t = f.terminal();
         QVERIFY(t.contains(QStringLiteral("100% received! (8 Bytes)")));
         QVERIFY2(t.contains(QStringLiteral("HEX: ") + QStringLiteral("41 ").repeated(1024) +
@@ -317,6 +364,7 @@ class TestReceive : public QObject {
             f.prompts.files.push_back({true, {}});
         }
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(f.prompts.fileRequests.size(), dialogs);
         QCOMPARE(f.prompts.asked.first().request.text,
@@ -341,6 +389,7 @@ class TestReceive : public QObject {
         };
         QTimer::singleShot(20, [&] { pty.write("abcd"); });
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(readWholeFile(f.file(QStringLiteral("a.bin"))), QByteArray("abcd"));
         QCOMPARE(readWholeFile(f.file(QStringLiteral("b.bin"))), QByteArray("wxyz"));
     }
@@ -360,6 +409,7 @@ class TestReceive : public QObject {
             pty.write("5678");
         });
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(readWholeFile(f.file(QStringLiteral("lost.bin"))), QByteArray("12345678"));
         QCOMPARE(
             f.prompts.asked.first().request.text,
@@ -385,6 +435,7 @@ class TestReceive : public QObject {
         const QByteArray data = testImage(20000, 25);
         QTimer::singleShot(20, [&] { pty.write(data); });
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         limit.lift();
         QCOMPARE(f.prompts.unexpected, 0);
         QVERIFY2(f.prompts.asked.first().request.text.startsWith(QStringLiteral("Cannot write ")),
@@ -439,6 +490,7 @@ class TestReceive : public QObject {
         });
         poll.start(5);
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QTRY_COMPARE(f.endCalls, 1);
         QCOMPARE(f.prompts.unexpected, 0);
         QVERIFY(f.prompts.asked.isEmpty());
@@ -483,6 +535,7 @@ class TestReceive : public QObject {
         });
         poll.start(5);
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(readWholeFile(target), first + "abc");
         QVERIFY(!f.comm->PortOpen());
         const QStringList said = f.prompts.messageTexts();
@@ -547,6 +600,7 @@ class TestReceive : public QObject {
         });
         poll.start(100);
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QCOMPARE(readWholeFile(target), image);
         QCOMPARE(seen, QStringLiteral("98 KB of 146 KB \u00b7 50,000 B/s \u00b7 0:01 left"));
     }
@@ -583,6 +637,7 @@ class TestReceive : public QObject {
         });
         poll.start(10);
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY(!w.isActiveWindow());
         QCOMPARE(f.desktopNotices.size(), told ? 1 : 0);
         if (told)
@@ -604,6 +659,7 @@ class TestReceive : public QObject {
         f.prompts.answers.push_back(MsgResult::Ok); // the failure
         f.prompts.answers.push_back(MsgResult::No);
         w.transfers().ReceiveFile();
+        QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);
         // Depending on timing the line reports the hang-up or an I/O error on the read.

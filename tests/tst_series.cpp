@@ -61,7 +61,7 @@ QString runSeries(TransferFixture& f, const QByteArray& box, int cancelAt,
     f.cancelWhen(
         [&] { return cancelAt > 0 ? w.statusWindow()->windowTitle() == waiting : cancelWhen(); });
     w.mnuReceiveSeries->trigger();
-    return folder;
+    return finishTransfers(w) ? folder : QString();
 }
 
 QList<QStringList> catalogueRows(const QString& folder) {
@@ -175,6 +175,7 @@ class TestSeries : public QObject {
         });
         script.start(5);
         w.mnuReceiveSeries->trigger();
+        QVERIFY(finishTransfers(w));
         line.join();
 
         QCOMPARE(f.prompts.unexpected, 0);

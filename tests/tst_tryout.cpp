@@ -358,7 +358,7 @@ class TestTryOut : public QObject {
         });
         press.start(20);
         p.window->transfers().ReceiveFile();
-        return statusHeldTheActivation;
+        return finishTransfers(*p.window) && statusHeldTheActivation;
     }
 
     QTemporaryDir m_home;

@@ -272,7 +272,7 @@ void MSComm::onReadable() {
     // the event loop is not rearranged for every piece.
     if (!PortOpen())
         return;
-    if (got > 0 && got < kTrickleBytes) {
+    if (got > 0 && got < kTrickleBytes && !m_readAtOnce) {
         m_trickling = true;
         m_readNotifier->setEnabled(false);
         m_readSpacing.start(int(kReadSpacingMs));

@@ -44,6 +44,10 @@ class MSComm final : public QObject {
     bool setHandshaking(qint64 code);
 
     bool Output(const QByteArray& data);
+    // While a receive takes the bytes into a file, every piece is read as it comes,
+    // never gathered at the pace of typed text.
+    void setReadAtOnce(bool atOnce) { m_readAtOnce = atOnce; }
+
     int OutBufferCount();
     bool setOutBufferCount(int count);
     int OutBufferSize() const;
@@ -154,6 +158,7 @@ class MSComm final : public QObject {
     QTimer m_readSpacing;
     QTimer m_dataAgain;
     bool m_trickling = false; // the spacing timer, not the notifier, watches the port
+    bool m_readAtOnce = false;
 
     std::optional<ModemLines> m_lastLines;
     std::optional<ErrorCounters> m_lastCounters;

@@ -9,6 +9,7 @@
 #include "serial/MSComm.h"
 #include "settings/Folders.h"
 #include "text/Texts.h"
+#include "transfer/PortDriver.h"
 #include "transfer/ReceiveSink.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferMath.h"
@@ -50,13 +51,8 @@ void Transfers::ReceiveFile() {
         m_window.setReceiveSizeText(Text(T::TryAgain));
         return;
     }
-    int cyclePosition = 0;
-    do {
-        if (!receiveOne(size, untilCancelled, cyclePosition))
-            return;
-    } while (m_s.prompts.question(Text(T::ReceiveAnother), MsgButtons::YesNo,
-                                  Text(T::RepeatTitle)) == MsgResult::Yes &&
-             m_s.comm.PortOpen());
+    m_cyclePosition = 0;
+    receiveOne(size, untilCancelled);
 }
 
 Transfers::Choice Transfers::chooseReceiveTarget(QString& path, QString& title) {
@@ -91,7 +87,7 @@ Transfers::Choice Transfers::chooseReceiveTarget(QString& path, QString& title) 
     }
 }
 
-bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition) {
+void Transfers::receiveOne(qint64 size, bool untilCancelled) {
     QString path;
     QString title;
     switch (chooseReceiveTarget(path, title)) {
@@ -99,30 +95,60 @@ bool Transfers::receiveOne(qint64 size, bool untilCancelled, int& cyclePosition)
         break;
     case Choice::Cancelled:
         setTransferControls(true);
-        return false;
+        return;
     case Choice::Failed:
-        return false;
+        return;
     }
     // A file the user agreed to replace is replaced by the first byte received, not
     // before: a receive cancelled while it waits leaves it as it was.
     setTransferControls(false);
 
     m_crc.preset();
-    ReceiveSink sink(m_crc, m_s.state.LanguageOffset);
-    if (!sink.create(path)) {
+    m_sink = std::make_unique<ReceiveSink>(m_crc, m_s.state.LanguageOffset);
+    if (!m_sink->create(path)) {
         // Nothing was received: the message is the whole report.
-        m_s.prompts.warning(sink.errorString());
+        m_s.prompts.warning(m_sink->errorString());
+        m_sink.reset();
         setTransferControls(true);
-        return !m_s.state.Ending;
+        return;
     }
-    Receiving r{sink, path, size, untilCancelled, 512, {}, {}, 0, {}};
-    armReceive(r, Text(T::Waiting), Text(T::ReceiveDialogTitle) + QStringLiteral(" - ") + title,
-               path);
-    receiveLoop(r, cyclePosition);
-    if (!closeReceive(r))
-        return false;
-    reportReceive(r);
-    return finishReceive();
+    m_receiving.reset(new Receiving{*m_sink, path, size, untilCancelled, 512, {}, {}, 0, {}});
+    armReceive(*m_receiving, Text(T::Waiting),
+               Text(T::ReceiveDialogTitle) + QStringLiteral(" - ") + title, path);
+    runReceive([this, size, untilCancelled] {
+        Receiving& r = *m_receiving;
+        if (!closeReceive(r)) {
+            endReceive();
+            return;
+        }
+        reportReceive(r);
+        const bool another = finishReceive();
+        endReceive();
+        if (another &&
+            m_s.prompts.question(Text(T::ReceiveAnother), MsgButtons::YesNo,
+                                 Text(T::RepeatTitle)) == MsgResult::Yes &&
+            m_s.comm.PortOpen())
+            receiveOne(size, untilCancelled);
+    });
+}
+
+void Transfers::runReceive(std::function<void()> afterLoop) {
+    Receiving& r = *m_receiving;
+    auto* driver = new PortDriver(m_s.comm, m_s.state.wake, [this, &r] { return receiveStep(r); });
+    m_receiveDriver.reset(driver);
+    QObject::connect(driver, &PortDriver::finished, driver,
+                     [this, afterLoop = std::move(afterLoop)] {
+                         m_receiveDriver.release()->deleteLater();
+                         afterLoop();
+                     });
+    driver->start();
+}
+
+void Transfers::endReceive() {
+    m_receiving.reset();
+    m_sink.reset();
+    if (m_s.state.Ending)
+        m_running = false; // the program ends: nothing more is asked or shown
 }
 
 void Transfers::armReceive(Receiving& r, const QString& waitingTitle, const QString& operation,
@@ -135,6 +161,7 @@ void Transfers::armReceive(Receiving& r, const QString& waitingTitle, const QStr
     state.ReceiveBusy = true;
     state.DataLost = false;
     comm.setInputMode(1);
+    comm.setReadAtOnce(true);
     comm.setInputLen(0);
     comm.setNullDiscard(false);
     if (!r.untilCancelled && r.size < 768) {
@@ -150,66 +177,57 @@ void Transfers::armReceive(Receiving& r, const QString& waitingTitle, const QStr
     startRate(r.untilCancelled ? 0 : r.size);
 }
 
-void Transfers::receiveLoop(Receiving& r, int& cyclePosition) {
+PortDriver::Step Transfers::receiveStep(Receiving& r) {
+    using Step = PortDriver::Step;
     MSComm& comm = m_s.comm;
     ProgramState& state = m_s.state;
     ReceiveSink& sink = r.sink;
-    QElapsedTimer streaming;
-    m_eventsRun.start();
-    while (!state.TransferCancel && (r.untilCancelled || sink.taken() != r.size)) {
-        const bool holding = r.firstBurst > 0 && sink.taken() == 0;
-        auto enoughWaiting = [&] {
-            if (state.TransferCancel || !comm.PortOpen())
-                return true;
-            if (holding)
-                return comm.InBufferCount() >= qMin(r.firstBurst, r.size) || takeStrayBurst(r);
-            return comm.InBufferCount() >= r.chunkLength;
-        };
-        if (!enoughWaiting()) {
-            // Written before waiting: at line speed each block reaches the disk at once,
-            // in a flood the blocks gather into large writes.
-            if (!sink.flush()) {
-                r.failure = sink.errorString();
-                return;
-            }
-            // While bytes stream in, the next ones are waited for on the port itself,
-            // with the window's events let run every few milliseconds; a pause falls back
-            // to waiting on the event loop, which costs nothing while nothing comes.
-            while (streaming.isValid() && !streaming.hasExpired(50) && !enoughWaiting()) {
-                comm.waitForReadyRead(5);
-                if (m_eventsRun.hasExpired(10)) {
-                    letEventsRun();
-                    m_eventsRun.start();
-                }
-            }
-            waitUntil(state.wake, enoughWaiting);
+    if (state.Ending || state.TransferCancel || (!r.untilCancelled && sink.taken() == r.size))
+        return Step::Done;
+    const bool holding = r.firstBurst > 0 && sink.taken() == 0;
+    bool enough = !comm.PortOpen();
+    if (!enough && holding) {
+        if (comm.InBufferCount() < qMin(r.firstBurst, r.size)) {
+            takeStrayBurst(r); // stray text taken off the line: the disk is still to come
+            return Step::Wait;
         }
-        if (state.Ending)
-            return;
-        if (holding && !state.TransferCancel && comm.PortOpen() &&
-            comm.InBufferCount() < qMin(r.firstBurst, r.size))
-            continue; // stray text was taken off the line: the disk is still to come
-        if (!r.start.isValid())
-            r.start = m_s.clock.now();
-        if (!comm.PortOpen()) {
-            r.failure = portFailure();
-            return;
-        }
-        const qint64 missing = r.untilCancelled ? comm.InBufferSize() : r.size - sink.taken();
-        const qint64 readLength =
-            comm.InputLen() > 0 ? qMin<qint64>(comm.InputLen(), missing) : missing;
-        streaming.start();
-        if (!sink.append(comm.Input(readLength))) {
-            r.failure = sink.errorString();
-            return;
-        }
-        const qint64 received = sink.taken();
-        if (!r.untilCancelled && r.size - received < r.chunkLength) {
-            r.chunkLength = r.size - received;
-            comm.setInputLen(int(r.chunkLength));
-        }
-        showReceiveProgress(r, received, cyclePosition);
+        enough = true;
     }
+    if (!enough && comm.InBufferCount() < r.chunkLength) {
+        // Written before waiting: at line speed each block reaches the disk at once, in
+        // a flood the blocks gather into large writes.
+        if (!sink.flush()) {
+            r.failure = sink.errorString();
+            return Step::Done;
+        }
+        return Step::Wait;
+    }
+    if (!r.start.isValid())
+        r.start = m_s.clock.now();
+    if (!comm.PortOpen()) {
+        r.failure = portFailure();
+        return Step::Done;
+    }
+    const qint64 missing = r.untilCancelled ? comm.InBufferSize() : r.size - sink.taken();
+    const qint64 readLength =
+        comm.InputLen() > 0 ? qMin<qint64>(comm.InputLen(), missing) : missing;
+    if (!sink.append(comm.Input(readLength))) {
+        r.failure = sink.errorString();
+        return Step::Done;
+    }
+    const qint64 received = sink.taken();
+    if (!r.untilCancelled && r.size - received < r.chunkLength) {
+        r.chunkLength = r.size - received;
+        comm.setInputLen(int(r.chunkLength));
+    }
+    showReceiveProgress(r, received, m_cyclePosition);
+    if (!r.untilCancelled && received == r.size) {
+        // The whole file: on the disk now, not when the closing steps come round.
+        if (!sink.flush())
+            r.failure = sink.errorString();
+        return Step::Done;
+    }
+    return Step::Again;
 }
 
 void Transfers::showReceiveProgress(const Receiving& r, qint64 received, int& cyclePosition) {
@@ -293,7 +311,6 @@ bool Transfers::finishReceive() {
     if (state.DataLost)
         m_s.prompts.message({Text(T::TransmissionError) + kCrLf + Text(T::ReceiveAgainAdvice),
                              Text(T::Warning), MsgIcon::Warning, MsgButtons::Ok, MsgResult::Ok});
-    letEventsRun();
     QString closing = kCrLf;
     if (comm.PortOpen() && comm.InBufferCount() >= 1) {
         m_s.prompts.message({Text(T::StillDataInBuffer) + QString::number(comm.InBufferCount()) +
@@ -303,6 +320,7 @@ bool Transfers::finishReceive() {
     }
     m_window.AppendToTerminal(closing);
     comm.setInputLen(0);
+    comm.setReadAtOnce(false);
     state.DataLost = false;
     state.ReceiveBusy = false;
     // A port that went away cannot receive another file: no question about one.

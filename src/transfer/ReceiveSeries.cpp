@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 using namespace transfermath;
 
@@ -64,55 +65,85 @@ void Transfers::ReceiveSeries() {
     m_lastSeriesRow.reset();
 
     setTransferControls(false);
+    m_cyclePosition = 0;
+    m_series = Series{folder, size, 0, 0, 0};
+    seriesNextDisk();
+}
+
+void Transfers::seriesNextDisk() {
+    Series& series = *m_series;
+    const int position = ++series.position;
+    const QString& folder = series.folder;
+    // Received under a name that says it is incomplete; a complete disk takes its own
+    // name, so a crash or a cancel leaves the partial disk named for what it is.
     const QString incomplete = Text(T::SeriesIncomplete);
-    int saved = 0;
-    int cyclePosition = 0;
-    for (int position = 1;; ++position) {
-        // Received under a name that says it is incomplete; a complete disk takes its
-        // own name, so a crash or a cancel leaves the partial disk named for what it is.
-        const int number = diskfiles::nextDiskNumber(folder, incomplete);
-        const QString path = QDir(folder).filePath(diskfiles::numberedName(number, incomplete));
-        m_crc.preset();
-        ReceiveSink sink(m_crc, m_s.state.LanguageOffset);
-        if (!sink.create(path)) {
-            m_s.prompts.warning(sink.errorString());
-            break;
-        }
-        Receiving r{sink, path, size, false, 512, {}, {}, kTrackBytes, {}};
-        r.onStray = [this, folder, position](const QByteArray& stray) {
-            noteStray(folder, stray, position);
-        };
-        armReceive(r, Text(T::SeriesWaiting).arg(position),
-                   Text(T::SeriesTitle).arg(QFileInfo(folder).fileName()),
-                   Text(T::SeriesDiskIn).arg(position).arg(folder));
-        receiveLoop(r, cyclePosition);
-        if (!closeReceive(r))
-            return; // the program is ending; the partial disk keeps its name
-        const bool complete = r.failure.isEmpty() && r.sink.written() == size;
-        std::optional<diskinfo::Disk> disk;
-        if (complete) {
-            disk = readDisk(path);
-            r.path = nameSeriesDisk(folder, path, disk, position, number);
-        } else if (r.sink.written() == 0) {
-            r.path = Text(T::SeriesDiskIn).arg(position).arg(folder); // no file was made
-        }
-        if (!reportReceive(r, disk)) {
-            if (r.sink.written() > 0)
-                m_window.AppendToTerminal(Text(T::SeriesKeptIncomplete)
-                                              .arg(position)
-                                              .arg(r.sink.written())
-                                              .arg(size)
-                                              .arg(QFileInfo(path).fileName()) +
-                                          kCrLf);
-            break;
-        }
-        catalogueSeriesDisk(folder, QFileInfo(r.path).fileName(), disk, r.sink.written(), position);
-        ++saved;
-        if (m_s.state.TransferCancel || !m_s.comm.PortOpen())
-            break;
+    series.number = diskfiles::nextDiskNumber(folder, incomplete);
+    const QString path = QDir(folder).filePath(diskfiles::numberedName(series.number, incomplete));
+    m_crc.preset();
+    m_sink = std::make_unique<ReceiveSink>(m_crc, m_s.state.LanguageOffset);
+    if (!m_sink->create(path)) {
+        m_s.prompts.warning(m_sink->errorString());
+        m_sink.reset();
+        seriesEnd();
+        return;
     }
-    m_window.AppendToTerminal((saved == 1 ? Text(T::SeriesEndedOne).arg(folder)
-                                          : Text(T::SeriesEnded).arg(saved).arg(folder)) +
+    m_receiving.reset(
+        new Receiving{*m_sink, path, series.size, false, 512, {}, {}, kTrackBytes, {}});
+    m_receiving->onStray = [this, folder, position](const QByteArray& stray) {
+        noteStray(folder, stray, position);
+    };
+    armReceive(*m_receiving, Text(T::SeriesWaiting).arg(position),
+               Text(T::SeriesTitle).arg(QFileInfo(folder).fileName()),
+               Text(T::SeriesDiskIn).arg(position).arg(folder));
+    runReceive([this] { seriesDiskReceived(); });
+}
+
+void Transfers::seriesDiskReceived() {
+    Receiving& r = *m_receiving;
+    const Series& series = *m_series;
+    const QString& folder = series.folder;
+    const int position = series.position;
+    if (!closeReceive(r)) {
+        // The program is ending; the partial disk keeps its name.
+        endReceive();
+        m_series.reset();
+        return;
+    }
+    const QString receivedAs = r.path;
+    const bool complete = r.failure.isEmpty() && r.sink.written() == series.size;
+    std::optional<diskinfo::Disk> disk;
+    if (complete) {
+        disk = readDisk(receivedAs);
+        r.path = nameSeriesDisk(folder, receivedAs, disk, position, series.number);
+    } else if (r.sink.written() == 0) {
+        r.path = Text(T::SeriesDiskIn).arg(position).arg(folder); // no file was made
+    }
+    if (!reportReceive(r, disk)) {
+        if (r.sink.written() > 0)
+            m_window.AppendToTerminal(Text(T::SeriesKeptIncomplete)
+                                          .arg(position)
+                                          .arg(r.sink.written())
+                                          .arg(series.size)
+                                          .arg(QFileInfo(receivedAs).fileName()) +
+                                      kCrLf);
+        endReceive();
+        seriesEnd();
+        return;
+    }
+    catalogueSeriesDisk(folder, QFileInfo(r.path).fileName(), disk, r.sink.written(), position);
+    ++m_series->saved;
+    endReceive();
+    if (m_s.state.TransferCancel || !m_s.comm.PortOpen())
+        seriesEnd();
+    else
+        seriesNextDisk();
+}
+
+void Transfers::seriesEnd() {
+    const Series series = *std::exchange(m_series, std::nullopt);
+    m_window.AppendToTerminal((series.saved == 1
+                                   ? Text(T::SeriesEndedOne).arg(series.folder)
+                                   : Text(T::SeriesEnded).arg(series.saved).arg(series.folder)) +
                               kCrLf);
     finishReceive();
 }

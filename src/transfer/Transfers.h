@@ -3,6 +3,7 @@
 #include "disk/DiskInfo.h"
 #include "transfer/Catalogue.h"
 #include "transfer/Crc32.h"
+#include "transfer/PortDriver.h"
 #include "transfer/RateMeter.h"
 
 #include <QDateTime>
@@ -78,8 +79,8 @@ class Transfers {
     // with the path, the CRC line.
     QString report(const QString& first, const QString& path, const QDateTime& start) const;
     Choice chooseReceiveTarget(QString& path, QString& title);
-    // One receive of `size` bytes (or until cancelled); false when the program ends.
-    bool receiveOne(qint64 size, bool untilCancelled, int& cyclePosition);
+    // One receive of `size` bytes (or until cancelled), then the question for another.
+    void receiveOne(qint64 size, bool untilCancelled);
     struct Receiving {
         ReceiveSink& sink;
         QString path;
@@ -103,8 +104,12 @@ class Transfers {
     // Before a series disk's first track is whole: true when the bytes waiting are stray
     // text (a short burst, then quiet), which are then taken off the line.
     bool takeStrayBurst(Receiving& r);
-    // Takes bytes into the file until the size, a cancel, a failure or the program's end.
-    void receiveLoop(Receiving& r, int& cyclePosition);
+    // Takes bytes into the file until the size, a cancel, a failure or the program's end,
+    // driven by the port; then `afterLoop`.
+    void runReceive(std::function<void()> afterLoop);
+    PortDriver::Step receiveStep(Receiving& r);
+    // The receive's file and state go; at the program's end nothing more runs.
+    void endReceive();
     void showReceiveProgress(const Receiving& r, qint64 received, int& cyclePosition);
     // The file closed and a failure shown; false when the program is ending.
     bool closeReceive(Receiving& r);
@@ -166,6 +171,22 @@ class Transfers {
     qint64 m_rateDone = 0;
     qint64 m_rateSize = 0;
     std::unique_ptr<QObject> m_sendJob;
+    std::unique_ptr<ReceiveSink> m_sink;
+    std::unique_ptr<Receiving> m_receiving;
+    std::unique_ptr<QObject> m_receiveDriver;
+    int m_cyclePosition = 0; // the bar of a receive until cancelled
+    // A disk series under way: where it saves, how large a disk is, how far it got.
+    struct Series {
+        QString folder;
+        qint64 size = 0;
+        int position = 0;
+        int number = 0;
+        int saved = 0;
+    };
+    std::optional<Series> m_series;
+    void seriesNextDisk();
+    void seriesDiskReceived();
+    void seriesEnd();
     std::unique_ptr<QIODevice> m_sendSource;
     struct ActiveReceive {
         ReceiveSink* sink = nullptr;
