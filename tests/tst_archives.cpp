@@ -5,8 +5,10 @@
 #include "TransferFixture.h"
 #include "disk/DiskArchives.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QtTest>
 #include <archive.h>
 #include <archive_entry.h>
@@ -164,7 +166,7 @@ class TestArchives : public QObject {
         frmTerminal& w = f.openOn(peer.ptyPath());
         f.prompts.files.push_back({false, path});
         f.prompts.answers.push_back(MsgResult::No);
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);
@@ -190,7 +192,7 @@ class TestArchives : public QObject {
         f.prompts.files.push_back({false, path});
         f.prompts.choices.push_back(1);
         f.prompts.answers.push_back(MsgResult::No);
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.itemRequests.value(0),
@@ -312,7 +314,7 @@ class TestArchives : public QObject {
         f.prompts.files.push_back({false, path});
         if (!said.isEmpty())
             f.prompts.answers.push_back(MsgResult::Ok);
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         diskarchive::setDmsProgram(QStringLiteral("xdms"));
         QCOMPARE(f.prompts.unexpected, 0);
@@ -343,7 +345,8 @@ class TestArchives : public QObject {
         w.Starttrack->setText(QStringLiteral("1"));
         w.Endtrack->setText(QStringLiteral("2"));
         f.prompts.files.push_back({false, path});
-        w.transfers().SendTrackRange();
+        QVERIFY(press(w.Checktrack)); // tick: the track range
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(peer.crc(), zlibCrc(image.mid(11264, 2 * 11264)));

@@ -8,6 +8,7 @@
 #include "disk/frmDiskContents.h"
 #include "terminal/TerminalView.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -309,7 +310,7 @@ class TestDiskContents : public QObject {
         frmTerminal& w = f.openOn(peer.ptyPath());
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         w.show();
@@ -374,7 +375,7 @@ class TestDiskContents : public QObject {
             f.prompts.files.push_back({false, path});
         f.prompts.choices.push_back(1);
         f.prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::No};
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QVERIFY2(peer.finish(), qPrintable(peer.errors()));
         QCOMPARE(f.prompts.unexpected, 0);

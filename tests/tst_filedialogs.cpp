@@ -7,10 +7,12 @@
 #include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -155,7 +157,7 @@ class TestFileDialogs : public QObject {
             QVERIFY(qobject_cast<QFileDialog*>(dialog));
             static_cast<QDialog*>(dialog)->reject();
         });
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QVERIFY2(robot.unexpected.isEmpty(), qPrintable(robot.unexpected.join(u'|')));
         QVERIFY(robot.handlers.empty());
@@ -185,11 +187,11 @@ class TestFileDialogs : public QObject {
         auto run = [&] {
             if (kind == u"Send") {
                 f.prompts.answers.push_back(MsgResult::No); // send another?
-                w.transfers().SendWholeFile();
+                QVERIFY(press(w.Send));
                 QVERIFY(finishTransfers(w));
             } else if (kind == u"Receive") {
                 f.prompts.answers.push_back(MsgResult::No); // replace?
-                w.transfers().ReceiveFile();
+                QVERIFY(press(w.Receive));
                 QVERIFY(finishTransfers(w));
             } else {
                 f.prompts.answers.push_back(MsgResult::Cancel); // replace question

@@ -1,5 +1,7 @@
 #include "TransferFixture.h"
 
+#include <QCheckBox>
+#include <QPushButton>
 #include <QtTest>
 #include <random>
 
@@ -37,7 +39,7 @@ class TestRandomTransfers : public QObject {
         frmTerminal& w = f.openOn(peer.ptyPath());
         const QString target = f.receiveInto(QStringLiteral("got.bin"), QString::number(size));
         f.prompts.answers.push_back(MsgResult::No);
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);
@@ -72,7 +74,7 @@ class TestRandomTransfers : public QObject {
         frmTerminal& w = f.openOn(peer.ptyPath());
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);

@@ -6,10 +6,12 @@
 #include "text/Texts.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 #include <csignal>
@@ -59,7 +61,7 @@ class TestReceive : public QObject {
             QTimer::singleShot(20000, &box, &QMessageBox::reject);
             box.exec();
         });
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QVERIFY(sentWhileOpen);
         QCOMPARE(f.prompts.unexpected, 0);
@@ -79,7 +81,7 @@ class TestReceive : public QObject {
         const QString target = f.file(QStringLiteral("disk1.adf"));
         f.prompts.files.push_back({false, target});
         f.prompts.answers.push_back(MsgResult::No); // receive another?
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);
@@ -122,7 +124,7 @@ class TestReceive : public QObject {
             progressAfter699 = w.statusWindow()->prgTransfer->value();
             pty.write(data.mid(699));
         });
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QCOMPARE(progressAfter699, 0); // no read yet after 699 bytes
         QCOMPARE(readWholeFile(target), data);
@@ -139,7 +141,7 @@ class TestReceive : public QObject {
         f.prompts.answers.push_back(MsgResult::No);
         const QByteArray data = testImage(1100, 23);
         QTimer::singleShot(20, [&] { pty.write(data); });
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QCOMPARE(readWholeFile(target), data.left(1000));
         const MessageRequest& warning = f.prompts.asked.first().request;
@@ -171,7 +173,7 @@ class TestReceive : public QObject {
         QTimer::singleShot(20, [&] { pty.write(data.left(3000)); });
         QTimer::singleShot(120, [&] { pty.write(data.mid(3000)); });
         f.cancelWhen([&] { return QFileInfo(target).size() == data.size(); });
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QCOMPARE(readWholeFile(target), data);
         QCOMPARE(w.Filecombo->currentText(), QStringLiteral("until cancelled"));
@@ -205,7 +207,7 @@ class TestReceive : public QObject {
         f.prompts.files.push_back({false, target});
         f.prompts.answers.push_back(MsgResult::No);
         f.cancelWhen([&] { return w.statusWindow()->isVisible(); });
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(QFileInfo::exists(target), !existing.isEmpty());
@@ -240,7 +242,7 @@ class TestReceive : public QObject {
         w.Filecombo->setEditText(size);
         f.prompts.files.push_back({false, existing});
         f.prompts.answers.push_back(MsgResult::Yes);
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QCOMPARE(f.terminal(), message);
         QCOMPARE(w.Filecombo->currentText(), QStringLiteral("Try again"));
@@ -258,7 +260,7 @@ class TestReceive : public QObject {
                                              QStringLiteral("901120 bytes"));
         f.prompts.answers.push_back(MsgResult::Ok); // the failure
         f.prompts.answers.push_back(MsgResult::No);
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QCOMPARE(f.prompts.unexpected, 0);
         QVERIFY2(f.prompts.asked.first().request.text.startsWith(QStringLiteral("Cannot create ")),
@@ -289,7 +291,7 @@ class TestReceive : public QObject {
         QVERIFY(special.ok());
         f.prompts.files.push_back({false, target});
         f.prompts.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Ok};
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QCOMPARE(f.prompts.asked.size(), 1);
         QVERIFY2(
@@ -310,7 +312,7 @@ class TestReceive : public QObject {
         QVERIFY(QFile::link(real, link));
         f.prompts.answers = {MsgResult::Yes, MsgResult::No};
         QTimer::singleShot(20, [&] { pty.write("12345678"); });
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readWholeFile(real), QByteArray("12345678"));
@@ -325,7 +327,7 @@ class TestReceive : public QObject {
         f.receiveInto(QStringLiteral("small.bin"), QStringLiteral("8"));
         f.prompts.answers = {MsgResult::Ok, MsgResult::No};
         QTimer::singleShot(20, [&] { pty.write("12345678" + QByteArray(3000, 'A')); });
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         const QString t = f.terminal();
         QVERIFY(t.contains(QStringLiteral("100% received! (8 Bytes)")));
@@ -363,7 +365,7 @@ class TestReceive : public QObject {
         } else {
             f.prompts.files.push_back({true, {}});
         }
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(f.prompts.fileRequests.size(), dialogs);
@@ -388,7 +390,7 @@ class TestReceive : public QObject {
             pty.write("wxyz");
         };
         QTimer::singleShot(20, [&] { pty.write("abcd"); });
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QCOMPARE(readWholeFile(f.file(QStringLiteral("a.bin"))), QByteArray("abcd"));
         QCOMPARE(readWholeFile(f.file(QStringLiteral("b.bin"))), QByteArray("wxyz"));
@@ -408,7 +410,7 @@ class TestReceive : public QObject {
             f.comm->pollLineState();
             pty.write("5678");
         });
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QCOMPARE(readWholeFile(f.file(QStringLiteral("lost.bin"))), QByteArray("12345678"));
         QCOMPARE(
@@ -434,7 +436,7 @@ class TestReceive : public QObject {
         FileSizeLimit limit(5000);
         const QByteArray data = testImage(20000, 25);
         QTimer::singleShot(20, [&] { pty.write(data); });
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         limit.lift();
         QCOMPARE(f.prompts.unexpected, 0);
@@ -489,7 +491,7 @@ class TestReceive : public QObject {
             }
         });
         poll.start(5);
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QTRY_COMPARE(f.endCalls, 1);
         QCOMPARE(f.prompts.unexpected, 0);
@@ -534,7 +536,7 @@ class TestReceive : public QObject {
             }
         });
         poll.start(5);
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QCOMPARE(readWholeFile(target), first + "abc");
         QVERIFY(!f.comm->PortOpen());
@@ -599,7 +601,7 @@ class TestReceive : public QObject {
             written += kBlock;
         });
         poll.start(100);
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QCOMPARE(readWholeFile(target), image);
         QCOMPARE(seen, QStringLiteral("98 KB of 146 KB \u00b7 50,000 B/s \u00b7 0:01 left"));
@@ -636,7 +638,7 @@ class TestReceive : public QObject {
             }
         });
         poll.start(10);
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QVERIFY(!w.isActiveWindow());
         QCOMPARE(f.desktopNotices.size(), told ? 1 : 0);
@@ -658,7 +660,7 @@ class TestReceive : public QObject {
         f.prompts.files.push_back({false, target});
         f.prompts.answers.push_back(MsgResult::Ok); // the failure
         f.prompts.answers.push_back(MsgResult::No);
-        w.transfers().ReceiveFile();
+        QVERIFY(press(w.Receive));
         QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);

@@ -31,7 +31,7 @@ class TestSend : public QObject {
         QVERIFY(f.comm->PortOpen());
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No); // send another file?
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.unexpected, 0);
@@ -76,7 +76,7 @@ class TestSend : public QObject {
         frmTerminal& w = f.openOn(peer.ptyPath());
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QVERIFY2(f.terminal().endsWith(QStringLiteral(
@@ -141,7 +141,7 @@ class TestSend : public QObject {
         writeWholeFile(source, QByteArray());
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QCOMPARE(pty.readAvailable(50), QByteArray());
         QVERIFY2(
@@ -170,9 +170,8 @@ class TestSend : public QObject {
         f.prompts.files.push_back({false, source});
         f.prompts.answers = {MsgResult::Ok, MsgResult::No};
         if (range)
-            w.transfers().SendTrackRange();
-        else
-            w.transfers().SendWholeFile();
+            QVERIFY(press(w.Checktrack)); // tick: the track range
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QCOMPARE(pty.readAvailable(50), QByteArray());
         QVERIFY2(
@@ -200,7 +199,7 @@ class TestSend : public QObject {
             }
         });
         grow->start(1);
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QVERIFY2(f.prompts.messageTexts().first().contains(QStringLiteral("grew")),
                  qPrintable(f.prompts.messageTexts().join(u'|')));
@@ -220,7 +219,7 @@ class TestSend : public QObject {
         writeWholeFile(source, "abc");
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QCOMPARE(pty.read(3), QByteArray("abc"));
         QVERIFY(QRegularExpression(QStringLiteral("^prompt>[^\\r\\n]+, [^\\r\\n]+\\r\\nSENDING '"))
@@ -239,7 +238,7 @@ class TestSend : public QObject {
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
         f.cancelWhen([&] { return w.statusWindow()->isVisible(); });
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         const QString t = f.terminal();
         QVERIFY2(t.contains(QStringLiteral("Transfer cancelled!\r\nTransfer time")), qPrintable(t));
@@ -270,7 +269,7 @@ class TestSend : public QObject {
         });
         ticker.start(5);
         QTimer::singleShot(50, [&] { w.mnuFileExit->trigger(); });
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         ticker.stop();
         QCOMPARE(f.endCalls, 1);
@@ -287,7 +286,7 @@ class TestSend : public QObject {
         f.prompts.files.push_back({false, f.file(QStringLiteral("missing.adf"))});
         f.prompts.answers.push_back(MsgResult::Ok);
         f.prompts.files.push_back({true, {}}); // then cancelled: quiet end
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QCOMPARE(f.prompts.messageTexts(), QStringList{f.file(QStringLiteral("missing.adf")) +
                                                        QStringLiteral(" not found!")});
@@ -310,7 +309,7 @@ class TestSend : public QObject {
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::Ok); // the failure
         f.prompts.answers.push_back(MsgResult::No); // send another?
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QVERIFY(peer.finish());
         QCOMPARE(f.prompts.asked.size(), 2);
@@ -342,7 +341,7 @@ class TestSend : public QObject {
         QVERIFY(f.comm->PortOpen());
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(out).size(), qint64(image.size()), 10000);
         QCOMPARE(readWholeFile(out), image);
@@ -465,7 +464,7 @@ class TestSend : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&w));
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No); // send another file?
-        QTest::mouseClick(w.Send, Qt::LeftButton);
+        QVERIFY(press(w.Send));
         QVERIFY(peer.finish());
         QVERIFY(finishTransfers(w));
         QCOMPARE(f.prompts.unexpected, 0);
@@ -533,7 +532,7 @@ class TestSend : public QObject {
             }
         });
         reader.start(1);
-        w.transfers().SendWholeFile();
+        QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         reader.stop();
         got += pty.read(image.size() - got.size(), 5000);

@@ -144,15 +144,18 @@ class TestSeries : public QObject {
 
         // The line's script: the test's timer moves it on (and the fake clock with it).
         std::atomic<int> phase{0};
+        // A step the test's timer never takes does not hold the line for ever.
+        const auto awaitPhase = [&phase](int wanted) {
+            for (int i = 0; i < 6000 && phase != wanted; ++i)
+                QThread::msleep(5);
+        };
         std::thread line([&] {
             writeAll(pty.masterFd(), one + report);
             phase = 1;
-            while (phase != 2)
-                QThread::msleep(5);
+            awaitPhase(2);
             writeAll(pty.masterFd(), two + three.left(3 * kTrack));
             phase = 3;
-            while (phase != 4)
-                QThread::msleep(5);
+            awaitPhase(4);
             writeAll(pty.masterFd(), three.mid(3 * kTrack));
             phase = 5;
         });
@@ -164,7 +167,7 @@ class TestSeries : public QObject {
             } else if (phase == 1 && f.terminal().contains(QStringLiteral("not saved"))) {
                 phase = 2;
             } else if (phase == 3 && box.exists(QStringLiteral("Two.adf")) &&
-                       QFileInfo(receiving).size() >= 3 * kTrack) {
+                       QFileInfo(receiving).size() >= 2 * kTrack) {
                 f.clock.advanceMs(5000); // the drive retries a track
                 phase = 4;
             } else if (phase == 5 && w.statusWindow()->windowTitle() ==
@@ -175,8 +178,11 @@ class TestSeries : public QObject {
         });
         script.start(5);
         w.mnuReceiveSeries->trigger();
-        QVERIFY(finishTransfers(w));
+        const bool started = w.transfers().running();
+        const bool finished = finishTransfers(w);
         line.join();
+        QVERIFY(started);
+        QVERIFY(finished);
 
         QCOMPARE(f.prompts.unexpected, 0);
         QCOMPARE(readWholeFile(box.filePath(QStringLiteral("One.adf"))), one);
@@ -287,13 +293,17 @@ class TestSeries : public QObject {
     void namelessAndIncomplete() {
         TransferFixture f;
         const QByteArray foreign = testImage(901120, 7);
-        // Two whole tracks of the second disk come, then Cancel.
-        const QByteArray cut(2 * 11264, 'p');
+        // Tracks of the second disk come; Cancel once two are in the file. (The port is
+        // read in blocks of 512 bytes: how far the file gets depends on how the pieces
+        // come, not on the program's choice.)
+        const QByteArray cut(3 * 11264, 'p');
         const QString partial = f.file(QStringLiteral("box/disk-002 (incomplete).adf"));
         const QString folder = runSeries(f, foreign + cut, 0, {},
-                                         [&] { return QFileInfo(partial).size() == cut.size(); });
+                                         [&] { return QFileInfo(partial).size() >= 2 * 11264; });
         QCOMPARE(readWholeFile(QDir(folder).filePath(QStringLiteral("disk-001.adf"))), foreign);
-        QCOMPARE(readWholeFile(partial), cut);
+        const QByteArray kept = readWholeFile(partial);
+        QVERIFY(kept.size() >= 2 * 11264 && kept.size() <= cut.size());
+        QVERIFY(cut.startsWith(kept));
         const QList<QStringList> rows = catalogueRows(folder);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[1][0], QStringLiteral("disk-001.adf"));
@@ -301,9 +311,10 @@ class TestSeries : public QObject {
         QVERIFY(f.terminal().contains(
             QStringLiteral("Disk 1 of the series: disk-001.adf, no volume name, CRC32: ") +
             zlibCrc(foreign) + QStringLiteral(", not checked (no Amiga filesystem)")));
-        QVERIFY(f.terminal().contains(QStringLiteral(
-            "Disk 2 of the series is incomplete (22528 of 901120 bytes) and was kept as "
-            "disk-002 (incomplete).adf.")));
+        QVERIFY(f.terminal().contains(
+            QStringLiteral("Disk 2 of the series is incomplete (%1 of 901120 bytes) and was "
+                           "kept as disk-002 (incomplete).adf.")
+                .arg(kept.size())));
         QVERIFY(f.terminal().contains(QStringLiteral("Disk series ended: 1 disk saved in ")));
     }
 

@@ -19,6 +19,7 @@
 #include "transfer/frmCancelSend.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -328,7 +329,7 @@ class TestTryOut : public QObject {
         writeWholeFile(source, image);
         p.prompts.files.push_back({false, source});
         p.prompts.answers.push_back(MsgResult::No); // send another file?
-        p.window->transfers().SendWholeFile();
+        QVERIFY(press(p.window->Send));
         QVERIFY(finishTransfers(*p.window));
     }
     // Receives into target, pressing the Amiga window's "Send disk" once the receive
@@ -357,8 +358,7 @@ class TestTryOut : public QObject {
             QTest::mouseRelease(p.screen.sendDisk, Qt::LeftButton);
         });
         press.start(20);
-        p.window->transfers().ReceiveFile();
-        return finishTransfers(*p.window) && statusHeldTheActivation;
+        return ::press(p.window->Receive) && finishTransfers(*p.window) && statusHeldTheActivation;
     }
 
     QTemporaryDir m_home;

@@ -8,9 +8,11 @@
 #include "terminal/frmTerminal.h"
 #include "transfer/Transfers.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 // Lets the program run until no transfer runs (at most a minute): a send is a job the
@@ -23,6 +25,15 @@ inline bool finishTransfers(frmTerminal& w, int timeoutMs = 60000) {
     // The job's last reports are queued: let them in.
     QCoreApplication::processEvents();
     return !w.transfers().running();
+}
+
+// Clicks a button as a user would; false (nothing clicked) when it is disabled, so a
+// test cannot pass on a click that a user could not make.
+inline bool press(QAbstractButton* button) {
+    if (!button->isEnabled())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
 }
 
 // A main window on a settings file of its own, with scripted prompts and a fake clock.
