@@ -2,7 +2,8 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
+
+#include "transfer/PortDriver.h"
 #include <functional>
 #include <memory>
 
@@ -13,8 +14,8 @@ struct ProgramState;
 
 // One send on the line: the bytes from `start` to `end` of the source, a chunk at a
 // time. The next chunk is handed over when the port's queue has drained to its low
-// water mark, the last one is followed until the line has sent everything. Driven by
-// the port's activity, Cancel and a slow safety timer; nothing here waits.
+// water mark, the last one is followed until the line has sent everything. The port
+// driver moves it on; nothing here waits.
 class SendJob final : public QObject {
     Q_OBJECT
   public:
@@ -36,17 +37,14 @@ class SendJob final : public QObject {
             Reports reports, QObject* parent = nullptr);
 
     void start();
-    bool done() const { return m_done; }
 
   signals:
     void finished(const QString& failure);
 
   private:
-    // Moves the send on as far as the port allows; safe to call at any time.
-    void pump();
-    // One step: false when the job must wait (or has finished).
-    bool step();
-    void finish(const QString& failure);
+    // One step: hand over a chunk, or see that the queue has drained, or end.
+    PortDriver::Step step();
+    PortDriver::Step finish(const QString& failure);
 
     MSComm& m_comm;
     ProgramState& m_state;
@@ -57,9 +55,6 @@ class SendJob final : public QObject {
     qint64 m_position = 0;
     qint64 m_chunkSize = 0;
     int m_drainedTo = -1; // waiting until the queue holds at most this many bytes
-    bool m_last = false;
-    bool m_done = false;
-    bool m_pumping = false;
-    bool m_pumpAgain = false;
-    QTimer m_safety;
+    QString m_failure;
+    PortDriver m_driver;
 };

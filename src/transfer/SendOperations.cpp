@@ -194,26 +194,30 @@ void Transfers::endSending() {
     m_window.setLineCommands(true);
 }
 
-void Transfers::SendWholeFile() {
-    if (m_running)
-        return;
+std::unique_ptr<QIODevice> Transfers::prepareSend(SendPlan& plan) {
     beginSending();
     setTransferControls(false);
     m_s.comm.setOutBufferCount(0);
-    SendPlan plan;
-    if (chooseFileToSend(plan.path, plan.fileTitle) != Choice::Chosen) {
-        setTransferControls(true);
-        endSending();
-        return;
+    std::unique_ptr<QIODevice> source;
+    if (chooseFileToSend(plan.path, plan.fileTitle) == Choice::Chosen) {
+        m_crc.preset();
+        source = openSource(plan);
     }
-    m_crc.preset();
-    std::unique_ptr<QIODevice> file = openSource(plan);
-    if (!file) {
+    if (!source) {
         // Nothing went out: no report, and no question about another one.
         setTransferControls(true);
         endSending();
-        return;
     }
+    return source;
+}
+
+void Transfers::SendWholeFile() {
+    if (m_running)
+        return;
+    SendPlan plan;
+    std::unique_ptr<QIODevice> file = prepareSend(plan);
+    if (!file)
+        return;
     plan.end = file->size();
     m_s.state.TransferCancel = false;
     m_status.begin(Text(T::Sending),
@@ -239,23 +243,11 @@ void Transfers::SendTrackRange() {
         m_window.AppendToTerminal(Text(T::CheckTracks) + kCrLf);
         return;
     }
-    beginSending();
-    setTransferControls(false);
-    m_s.comm.setOutBufferCount(0);
     SendPlan plan;
     plan.range = true;
-    if (chooseFileToSend(plan.path, plan.fileTitle) != Choice::Chosen) {
-        setTransferControls(true);
-        endSending();
+    std::unique_ptr<QIODevice> source = prepareSend(plan);
+    if (!source)
         return;
-    }
-    m_crc.preset();
-    std::unique_ptr<QIODevice> source = openSource(plan);
-    if (!source) {
-        setTransferControls(true);
-        endSending();
-        return; // nothing went out: no report
-    }
     QIODevice& file = *source;
     m_s.state.TransferCancel = false;
     const qint64 length = file.size();

@@ -68,6 +68,9 @@ class Transfers {
     void beginSending();
     void endSending();
     Choice chooseFileToSend(QString& path, QString& title);
+    // The line kept for the send, the file chosen and opened; nothing (everything back
+    // as it was) when none was chosen or it cannot be read.
+    std::unique_ptr<QIODevice> prepareSend(SendPlan& plan);
     // Hands the source to a send job; when it is over, the report, then `afterReport`.
     void startSendJob(std::unique_ptr<QIODevice> source, const SendPlan& plan,
                       std::function<void()> afterReport);
