@@ -314,8 +314,8 @@ Kind kindOf(const QString& path) {
     return namedAsPacked(path) ? Kind::Damaged : Kind::Plain;
 }
 
-QList<Image> list(const QString& path, Language language, QString* error) {
-    switch (kindOf(path)) {
+QList<Image> list(const QString& path, Kind kind, Language language, QString* error) {
+    switch (kind) {
     case Kind::Plain:
     case Kind::Gzip:
     case Kind::Compressed:
@@ -354,9 +354,9 @@ QList<Image> list(const QString& path, Language language, QString* error) {
     return images;
 }
 
-std::optional<QByteArray> unpack(const QString& path, const Image& image, Language language,
-                                 QString* error) {
-    switch (kindOf(path)) {
+std::optional<QByteArray> unpack(const QString& path, Kind kind, const Image& image,
+                                 Language language, QString* error) {
+    switch (kind) {
     case Kind::Plain: {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -372,7 +372,7 @@ std::optional<QByteArray> unpack(const QString& path, const Image& image, Langua
     case Kind::Dms:
         return readDms(path, language, error);
     case Kind::Damaged:
-        list(path, language, error);
+        list(path, kind, language, error);
         return std::nullopt;
     case Kind::Archive:
         break;

@@ -25,6 +25,8 @@ enum class Kind {
     Dms,        // a DMS image
     Damaged,    // named or shaped as a packing, but not readable as one
 };
+// Read from the file's first bytes (and the archive library's look at them): once per
+// file, then handed to list() and unpack().
 Kind kindOf(const QString& path);
 
 // The suffixes of packed images and archives, the one table that the file dialog offers
@@ -36,14 +38,14 @@ struct Image {
     int index = 0; // among the archive's images, in archive order
 };
 
-// The images a file holds (one for a plain, compressed or DMS file); empty with `error`
-// when it holds none or cannot be read.
-QList<Image> list(const QString& path, Language language, QString* error);
+// The images a file of that kind holds (one for a plain, compressed or DMS file); empty
+// with `error` when it holds none or cannot be read.
+QList<Image> list(const QString& path, Kind kind, Language language, QString* error);
 
 // The bytes of one image; nothing, with `error`, when it cannot be unpacked whole: any
 // warning of the archive library (a CRC that does not match, a member cut short) counts.
-std::optional<QByteArray> unpack(const QString& path, const Image& image, Language language,
-                                 QString* error);
+std::optional<QByteArray> unpack(const QString& path, Kind kind, const Image& image,
+                                 Language language, QString* error);
 
 // The file dialog's filter: the images and everything they come packed in.
 QString dialogFilter();

@@ -8,10 +8,11 @@ namespace disksource {
 
 std::optional<Source> open(const QString& path, const QString& member, const QString& shownName,
                            Prompts& prompts, Language language) {
-    if (diskarchive::kindOf(path) == diskarchive::Kind::Plain)
+    const diskarchive::Kind kind = diskarchive::kindOf(path);
+    if (kind == diskarchive::Kind::Plain)
         return Source{};
     QString error;
-    const QList<diskarchive::Image> images = diskarchive::list(path, language, &error);
+    const QList<diskarchive::Image> images = diskarchive::list(path, kind, language, &error);
     if (images.isEmpty()) {
         prompts.warning(error);
         return std::nullopt;
@@ -34,7 +35,7 @@ std::optional<Source> open(const QString& path, const QString& member, const QSt
         if (pick < 0 || pick >= images.size())
             return std::nullopt;
     }
-    const auto bytes = diskarchive::unpack(path, images[pick], language, &error);
+    const auto bytes = diskarchive::unpack(path, kind, images[pick], language, &error);
     if (!bytes) {
         prompts.warning(error);
         return std::nullopt;

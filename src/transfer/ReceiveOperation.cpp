@@ -15,10 +15,8 @@
 #include "transfer/TransferMath.h"
 #include "transfer/frmCancelSend.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <cerrno>
 #include <cstring>
 

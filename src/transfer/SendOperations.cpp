@@ -19,8 +19,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QScopeGuard>
 #include <utility>
 
 using namespace transfermath;

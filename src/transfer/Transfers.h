@@ -165,7 +165,6 @@ class Transfers {
     frmCancelSend& m_status;
     Crc32 m_crc;
     bool m_running = false;
-    QElapsedTimer m_eventsRun;
     QElapsedTimer m_progressShown;
     QString m_presetFile;
     RateMeter m_rate;
