@@ -6,6 +6,7 @@
 #include "disk/DiskArchives.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -332,6 +333,85 @@ class TestArchives : public QObject {
         QVERIFY(!f.terminal().contains(QStringLiteral("100% sent")));
         QVERIFY(!f.terminal().contains(QStringLiteral("CRC32")));
         QVERIFY(w.Send->isEnabled());
+    }
+
+    // Unpacking runs off the window's thread: the status window shows it while it runs,
+    // and Cancel, Esc or Exit end it at once (xdms is stopped), sending nothing.
+    void unpackingShowsAndStops_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Esc") << "escape";
+        QTest::newRow("Exit") << "exit";
+    }
+    void unpackingShowsAndStops() {
+        QFETCH(QString, how);
+        TransferFixture f;
+        const QString path = f.file(QStringLiteral("slow.dms"));
+        writeWholeFile(path, "DMS!" + testImage(3000, 4));
+        const QString pidFile = f.file(QStringLiteral("xdms.pid"));
+        const QString fake = f.file(QStringLiteral("slow-xdms"));
+        writeWholeFile(fake, ("#!/bin/sh\necho $$ > '" + pidFile + "'\nexec sleep 600\n").toUtf8());
+        QFile(fake).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        diskarchive::setDmsProgram(fake);
+        PtyPair pty;
+        frmTerminal& w = f.openOn(pty.slavePath());
+        f.prompts.files.push_back({false, path});
+        QVERIFY(press(w.Send));
+        frmCancelSend& status = *w.statusWindow();
+        // The window's thread is free while xdms runs: the status window says so.
+        QTRY_VERIFY(QFileInfo::exists(pidFile));
+        QTRY_VERIFY(status.isVisible());
+        QCOMPARE(status.windowTitle(), QStringLiteral("Unpacking"));
+        QCOMPARE(status.lblOperation->text(), QStringLiteral("Unpacking slow.dms"));
+        QVERIFY(!w.Send->isEnabled());
+        const QString pid = QString::fromLatin1(readWholeFile(pidFile).trimmed());
+        QVERIFY(QFileInfo::exists(QStringLiteral("/proc/") + pid));
+        if (how == u"cancel")
+            QVERIFY(press(status.cmdCancel));
+        else if (how == u"escape")
+            QTest::keyClick(&status, Qt::Key_Escape);
+        else
+            w.close();
+        QVERIFY(finishTransfers(w, 20000));
+        diskarchive::setDmsProgram(QStringLiteral("xdms"));
+        QTRY_VERIFY(!QFileInfo::exists(QStringLiteral("/proc/") + pid));
+        QCOMPARE(f.prompts.unexpected, 0);
+        QCOMPARE(f.prompts.messageTexts(), QStringList{});
+        QVERIFY(!status.isVisible());
+        QVERIFY(!f.terminal().contains(QStringLiteral("SENDING")));
+        if (how != u"exit")
+            QVERIFY(w.Send->isEnabled());
+        QCOMPARE(pty.readAvailable().size(), 0);
+    }
+
+    // One pass over an archive lists its images and reads the one wanted; an image
+    // that cannot be read whole is left for unpack() to refuse, should it be picked.
+    void oneScanReadsTheWantedImage_data() {
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<int>("readIndex");
+        QTest::newRow("the first, by default") << "" << 0;
+        QTest::newRow("by name") << "b.adf" << 1;
+        QTest::newRow("gone") << "c.adf" << -1;
+    }
+    void oneScanReadsTheWantedImage() {
+        QFETCH(QString, wanted);
+        QFETCH(int, readIndex);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("two.7z"));
+        const QByteArray a = amigaDisk("A");
+        const QByteArray b = amigaDisk("B");
+        QVERIFY(
+            writeArchive(path, "7zip", "none", {{"a.adf", a}, {"note.txt", "x"}, {"b.adf", b}}));
+        diskarchive::Failure failure;
+        const auto found = diskarchive::scan(path, diskarchive::kindOf(path), wanted, &failure);
+        QVERIFY(found);
+        QCOMPARE(found->images.size(), 2);
+        QCOMPARE(found->images[1].name, QStringLiteral("b.adf"));
+        QCOMPARE(found->readIndex, readIndex);
+        QCOMPARE(found->bytes, readIndex == 0 ? a : readIndex == 1 ? b : QByteArray());
+        const auto second =
+            diskarchive::unpack(path, diskarchive::Kind::Archive, found->images[1], &failure);
+        QCOMPARE(second.value_or(QByteArray()), b);
     }
 
     // Track ranges come from the image inside, too.

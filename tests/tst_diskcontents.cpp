@@ -65,6 +65,15 @@ bool doubleClickLine(frmTerminal& w, const QString& prefix, int n) {
     return true;
 }
 
+// The file the Disk contents window shows; empty while there is none. The window comes
+// up once the image is read (off the window's thread), so tests wait for it.
+QString shownImage(const frmTerminal& w) {
+    return w.diskContentsWindow() ? w.diskContentsWindow()->imagePath() : QString();
+}
+QString shownTitle(const frmTerminal& w) {
+    return w.diskContentsWindow() ? w.diskContentsWindow()->windowTitle() : QString();
+}
+
 QByteArray blankDisk(char fill) {
     AdfWriter w({adf::kDoubleDensity, 0, "Empty", false});
     QByteArray image = w.image();
@@ -326,8 +335,7 @@ class TestDiskContents : public QObject {
         w.txtTerm->ensureCursorVisible();
         const QPoint point = w.txtTerm->cursorRect(at).center() + QPoint(20, 0);
         QTest::mouseDClick(w.txtTerm->viewport(), Qt::LeftButton, {}, point);
-        QVERIFY(w.diskContentsWindow());
-        QCOMPARE(w.diskContentsWindow()->imagePath(), QFileInfo(source).absoluteFilePath());
+        QTRY_COMPARE(shownImage(w), QFileInfo(source).absoluteFilePath());
 
         // A double-click elsewhere opens nothing new.
         w.diskContentsWindow()->close();
@@ -338,7 +346,7 @@ class TestDiskContents : public QObject {
         f.prompts.files.push_back({false, source});
         w.mnuLookInside->trigger();
         QCOMPARE(f.prompts.fileRequests.last().fileName, QStringLiteral("box1.adf"));
-        QVERIFY(w.diskContentsWindow());
+        QTRY_VERIFY(w.diskContentsWindow());
     }
 
     // Two images whose disk lines read alike each open from their own line; the line of
@@ -384,15 +392,13 @@ class TestDiskContents : public QObject {
 
         const QString line = QStringLiteral("Disk: ");
         QVERIFY(doubleClickLine(w, line, 0));
-        QVERIFY(w.diskContentsWindow());
-        QCOMPARE(w.diskContentsWindow()->imagePath(), QFileInfo(first).absoluteFilePath());
+        QTRY_COMPARE(shownImage(w), QFileInfo(first).absoluteFilePath());
         QVERIFY(doubleClickLine(w, line, 1));
-        QCOMPARE(w.diskContentsWindow()->imagePath(), QFileInfo(second).absoluteFilePath());
+        QTRY_COMPARE(shownImage(w), QFileInfo(second).absoluteFilePath());
         QVERIFY(doubleClickLine(w, line, 2));
-        QCOMPARE(w.diskContentsWindow()->imagePath(), QFileInfo(zip).absoluteFilePath());
-        QVERIFY2(
-            w.diskContentsWindow()->windowTitle().endsWith(QStringLiteral("set.zip > Two.adf")),
-            qPrintable(w.diskContentsWindow()->windowTitle()));
+        QTRY_COMPARE(shownImage(w), QFileInfo(zip).absoluteFilePath());
+        QVERIFY2(shownTitle(w).endsWith(QStringLiteral("set.zip > Two.adf")),
+                 qPrintable(shownTitle(w)));
         QCOMPARE(f.prompts.itemRequests.size(), 1); // only the send asked which
         QCOMPARE(f.prompts.unexpected, 0);
 
@@ -400,9 +406,9 @@ class TestDiskContents : public QObject {
         f.prompts.files.push_back({false, zip});
         f.prompts.choices.push_back(0);
         w.mnuLookInside->trigger();
+        QTRY_VERIFY2(shownTitle(w).endsWith(QStringLiteral("set.zip > One.adf")),
+                     qPrintable(shownTitle(w)));
         QCOMPARE(f.prompts.itemRequests.size(), 2);
-        QVERIFY(
-            w.diskContentsWindow()->windowTitle().endsWith(QStringLiteral("set.zip > One.adf")));
         QVERIFY(
             f.prompts.fileRequests.last().nameFilters.value(0).contains(QStringLiteral("*.zip")));
     }

@@ -620,7 +620,8 @@ class TestSend : public QObject {
         w.Endtrack->setText(QStringLiteral("95"));
         f.prompts.files.push_back({false, source});
         f.prompts.files.push_back({true, {}});
-        w.Send->click();
+        QVERIFY(press(w.Send));
+        QVERIFY(finishTransfers(w));
         const QString shown = f.terminal() + f.prompts.messageTexts().join(u'|');
         QVERIFY2(shown.contains(expected), qPrintable(shown));
         QCOMPARE(pty.readAvailable(50), QByteArray());
@@ -636,7 +637,8 @@ class TestSend : public QObject {
         w.Starttrack->setText(QStringLiteral("90"));
         w.Endtrack->setText(QStringLiteral("95"));
         f.prompts.files.push_back({false, source});
-        w.Send->click();
+        QVERIFY(press(w.Send));
+        QVERIFY(finishTransfers(w));
         const QString t = f.terminal();
         QVERIFY2(t.contains(
                      QStringLiteral("Nothing to send: track 90 starts beyond the end of the file")),

@@ -1,7 +1,5 @@
 #include "DiskArchives.h"
 
-#include "text/Texts.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,10 +22,6 @@ namespace {
 QString& dmsProgram() {
     static QString program = QStringLiteral("xdms");
     return program;
-}
-
-QString text(T id, Language language) {
-    return texts::get(id, language);
 }
 
 // Suffixes of one compressed image, longest first, so ".adf.gz" is taken before ".gz".
@@ -62,15 +56,22 @@ bool namedAsPacked(const QString& path) {
     return false;
 }
 
-// The library's reason, never an empty one.
-QString reasonOf(archive* a, Language language) {
+// The library's reason; empty when it gave none (the window says "damaged or cut short").
+QString reasonOf(archive* a) {
     const char* said = archive_error_string(a);
-    return said && *said ? QString::fromLocal8Bit(said) : text(T::ArchiveTruncated, language);
+    return said ? QString::fromLocal8Bit(said).trimmed() : QString();
 }
 
-QString unreadable(const QString& path, const QString& why, Language language) {
-    return text(T::ArchiveUnreadable, language)
-        .arg(path, why.trimmed().isEmpty() ? text(T::ArchiveTruncated, language) : why.trimmed());
+void fail(Failure* failure, Failure::What what, const QString& path, const QString& reason = {},
+          const QString& member = {}) {
+    *failure = {what, path, member, reason.trimmed()};
+}
+
+bool stopped(const Stop* stop, Failure* failure, const QString& path) {
+    if (!stop || !stop->load())
+        return false;
+    fail(failure, Failure::What::Stopped, path);
+    return true;
 }
 
 using ArchivePtr = std::unique_ptr<archive, int (*)(archive*)>;
@@ -95,11 +96,11 @@ ArchivePtr newArchive(bool raw) {
     return a;
 }
 
-ArchivePtr openArchive(const QString& path, bool raw, QString* error, Language language) {
+ArchivePtr openArchive(const QString& path, bool raw, Failure* failure) {
     ArchivePtr a = newArchive(raw);
     if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), 64 * 1024) !=
         ARCHIVE_OK) {
-        *error = unreadable(path, reasonOf(a.get(), language), language);
+        fail(failure, Failure::What::Unreadable, path, reasonOf(a.get()));
         return ArchivePtr(nullptr, archive_read_free);
     }
     return a;
@@ -140,43 +141,49 @@ std::optional<QByteArray> head(const QString& path, qint64* size) {
 // Reads a member or a stream to its end, strictly: a warning is a failure, and the
 // bytes must be as many as the archive states.
 std::optional<QByteArray> readData(archive* a, archive_entry* entry, const QString& path,
-                                   const QString& name, Language language, QString* error) {
+                                   const QString& name, Failure* failure, const Stop* stop) {
     QByteArray out;
     char buffer[64 * 1024];
     for (;;) {
+        if (stopped(stop, failure, path))
+            return std::nullopt;
         const la_ssize_t n = archive_read_data(a, buffer, sizeof buffer);
         if (n < 0) {
-            *error = unreadable(path, reasonOf(a, language), language);
+            fail(failure, Failure::What::Unreadable, path, reasonOf(a));
             return std::nullopt;
         }
         if (n == 0)
             break;
         out.append(buffer, qsizetype(n));
         if (out.size() > kMaxImageBytes) {
-            *error = text(T::ArchiveTooLarge, language).arg(name, path);
+            fail(failure, Failure::What::TooLarge, path, {}, name);
             return std::nullopt;
         }
     }
     if (entry && archive_entry_size_is_set(entry) && archive_entry_size(entry) != out.size()) {
-        *error = unreadable(path, text(T::ArchiveTruncated, language), language);
+        fail(failure, Failure::What::Unreadable, path);
         return std::nullopt;
     }
     return out;
 }
 
-std::optional<QByteArray> readGzip(const QString& path, Language language, QString* error) {
+std::optional<QByteArray> readGzip(const QString& path, Failure* failure, const Stop* stop) {
     gzFile in = gzopen(QFile::encodeName(path).constData(), "rb");
     if (!in) {
-        *error = unreadable(path, QString::fromLocal8Bit(strerror(errno)), language);
+        fail(failure, Failure::What::Unreadable, path, QString::fromLocal8Bit(strerror(errno)));
         return std::nullopt;
     }
     QByteArray out;
     char buffer[64 * 1024];
     for (;;) {
+        if (stopped(stop, failure, path)) {
+            gzclose(in);
+            return std::nullopt;
+        }
         const int n = gzread(in, buffer, sizeof buffer);
         if (n < 0) {
             int code = 0;
-            *error = unreadable(path, QString::fromLatin1(gzerror(in, &code)), language);
+            fail(failure, Failure::What::Unreadable, path, QString::fromLatin1(gzerror(in, &code)));
             gzclose(in);
             return std::nullopt;
         }
@@ -185,42 +192,42 @@ std::optional<QByteArray> readGzip(const QString& path, Language language, QStri
         out.append(buffer, n);
         if (out.size() > kMaxImageBytes) {
             gzclose(in);
-            *error = text(T::ArchiveTooLarge, language).arg(innerName(path), path);
+            fail(failure, Failure::What::TooLarge, path, {}, innerName(path));
             return std::nullopt;
         }
     }
     // A gzip stream cut short reads as far as it goes; its end says whether it was whole.
     if (gzclose(in) != Z_OK) {
-        *error = unreadable(path, text(T::ArchiveTruncated, language), language);
+        fail(failure, Failure::What::Unreadable, path);
         return std::nullopt;
     }
     return out;
 }
 
-std::optional<QByteArray> readCompressed(const QString& path, Language language, QString* error) {
-    const ArchivePtr a = openArchive(path, true, error, language);
+std::optional<QByteArray> readCompressed(const QString& path, Failure* failure, const Stop* stop) {
+    const ArchivePtr a = openArchive(path, true, failure);
     if (!a)
         return std::nullopt;
     archive_entry* entry = nullptr;
     if (archive_read_next_header(a.get(), &entry) != ARCHIVE_OK) {
-        *error = unreadable(path, reasonOf(a.get(), language), language);
+        fail(failure, Failure::What::Unreadable, path, reasonOf(a.get()));
         return std::nullopt;
     }
-    return readData(a.get(), nullptr, path, innerName(path), language, error);
+    return readData(a.get(), nullptr, path, innerName(path), failure, stop);
 }
 
-std::optional<QByteArray> readDms(const QString& path, Language language, QString* error) {
+std::optional<QByteArray> readDms(const QString& path, Failure* failure, const Stop* stop) {
     const QString program = QStandardPaths::findExecutable(dmsProgram()).isEmpty() &&
                                     !QFileInfo(dmsProgram()).isExecutable()
                                 ? QString()
                                 : dmsProgram();
     if (program.isEmpty()) {
-        *error = text(T::DmsNeedsXdms, language).arg(path);
+        fail(failure, Failure::What::NeedsXdms, path);
         return std::nullopt;
     }
     QTemporaryDir dir;
     if (!dir.isValid()) {
-        *error = unreadable(path, dir.errorString(), language);
+        fail(failure, Failure::What::Unreadable, path, dir.errorString());
         return std::nullopt;
     }
     const QString out = dir.filePath(QStringLiteral("image.adf"));
@@ -235,38 +242,83 @@ std::optional<QByteArray> readDms(const QString& path, Language language, QStrin
     });
     // An argument list, no shell; absolute paths, so no name can pass for an option.
     xdms.start(program, {QStringLiteral("u"), QFileInfo(path).absoluteFilePath(), u'+' + out});
-    const bool finished = xdms.waitForFinished(60000);
-    if (!finished)
+    // This runs on an unpacking thread, never the window's: it waits in short steps so
+    // that Cancel ends xdms at once.
+    constexpr int kLongestMs = 60000;
+    constexpr int kStepMs = 50;
+    bool finished = false;
+    for (int waited = 0; !finished && waited < kLongestMs; waited += kStepMs) {
+        if (stop && stop->load())
+            break;
+        finished = xdms.waitForFinished(kStepMs) || xdms.state() == QProcess::NotRunning;
+    }
+    if (!finished) {
         xdms.kill();
+        xdms.waitForFinished(1000);
+    }
+    if (stopped(stop, failure, path))
+        return std::nullopt;
     if (QFileInfo(out).size() > kMaxImageBytes) {
-        *error = text(T::ArchiveTooLarge, language).arg(innerName(path), path);
+        fail(failure, Failure::What::TooLarge, path, {}, innerName(path));
         return std::nullopt;
     }
     if (!finished || xdms.exitStatus() != QProcess::NormalExit || xdms.exitCode() != 0 ||
         !QFileInfo(out).isFile()) {
         const QString said = QString::fromLocal8Bit(xdms.readAllStandardError()).trimmed();
-        *error = unreadable(path, said.isEmpty() ? xdms.errorString() : said.left(300), language);
+        fail(failure, Failure::What::Unreadable, path,
+             said.isEmpty() ? xdms.errorString() : said.left(300));
         return std::nullopt;
     }
     QFile file(out);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = unreadable(path, file.errorString(), language);
+        fail(failure, Failure::What::Unreadable, path, file.errorString());
         return std::nullopt;
     }
     return file.readAll();
 }
 
+// The one image of a file that is no archive.
+std::optional<QByteArray> readStream(const QString& path, Kind kind, Failure* failure,
+                                     const Stop* stop) {
+    switch (kind) {
+    case Kind::Gzip:
+        return readGzip(path, failure, stop);
+    case Kind::Compressed:
+        return readCompressed(path, failure, stop);
+    case Kind::Dms:
+        return readDms(path, failure, stop);
+    default:
+        break;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(failure, Failure::What::Unreadable, path, file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+// The library's reason why a file named as a packing is none.
+void damaged(const QString& path, Failure* failure) {
+    const ArchivePtr a = openArchive(path, false, failure);
+    archive_entry* entry = nullptr;
+    if (a && archive_read_next_header(a.get(), &entry) != ARCHIVE_OK)
+        fail(failure, Failure::What::Unreadable, path, reasonOf(a.get()));
+    else if (a)
+        fail(failure, Failure::What::Unreadable, path);
+}
+
 bool isArchive(const QString& path) {
-    QString unused;
-    const ArchivePtr a = openArchive(path, false, &unused, Language::English);
+    Failure unused;
+    const ArchivePtr a = openArchive(path, false, &unused);
     archive_entry* entry = nullptr;
     return a && archive_read_next_header(a.get(), &entry) == ARCHIVE_OK;
 }
 
 // A stream that one of the library's filters (xz, bzip2, …) unpacks.
 bool isCompressed(const QString& path) {
-    QString unused;
-    const ArchivePtr a = openArchive(path, true, &unused, Language::English);
+    Failure unused;
+    const ArchivePtr a = openArchive(path, true, &unused);
     archive_entry* entry = nullptr;
     return a && archive_read_next_header(a.get(), &entry) == ARCHIVE_OK &&
            archive_filter_count(a.get()) > 1;
@@ -314,88 +366,98 @@ Kind kindOf(const QString& path) {
     return namedAsPacked(path) ? Kind::Damaged : Kind::Plain;
 }
 
-QList<Image> list(const QString& path, Kind kind, Language language, QString* error) {
-    switch (kind) {
-    case Kind::Plain:
-    case Kind::Gzip:
-    case Kind::Compressed:
-    case Kind::Dms:
-        return {{innerName(path), 0}};
-    case Kind::Damaged: {
-        // The library's own reason, where it has one.
-        const ArchivePtr a = openArchive(path, false, error, language);
-        archive_entry* entry = nullptr;
-        if (a && archive_read_next_header(a.get(), &entry) != ARCHIVE_OK)
-            *error = unreadable(path, reasonOf(a.get(), language), language);
-        return {};
+std::optional<Scan> scan(const QString& path, Kind kind, const QString& wanted, Failure* failure,
+                         const Stop* stop) {
+    *failure = {};
+    if (kind == Kind::Damaged) {
+        damaged(path, failure);
+        return std::nullopt;
     }
-    case Kind::Archive:
-        break;
+    if (kind != Kind::Archive) {
+        auto bytes = readStream(path, kind, failure, stop);
+        if (!bytes)
+            return std::nullopt;
+        return Scan{{{innerName(path), 0}}, 0, *bytes};
     }
-    const ArchivePtr a = openArchive(path, false, error, language);
+    const ArchivePtr a = openArchive(path, false, failure);
     if (!a)
-        return {};
-    QList<Image> images;
+        return std::nullopt;
+    Scan found;
     archive_entry* entry = nullptr;
     int r = ARCHIVE_OK;
     while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        if (stopped(stop, failure, path))
+            return std::nullopt;
         // More images than anyone picks from a list: the rest are not offered.
         constexpr qsizetype kMostImages = 1000;
-        if (isImage(entry) && images.size() < kMostImages)
-            images.append({entryName(entry), int(images.size())});
-        archive_read_data_skip(a.get());
+        if (!isImage(entry) || found.images.size() >= kMostImages) {
+            archive_read_data_skip(a.get());
+            continue;
+        }
+        const Image image{entryName(entry), int(found.images.size())};
+        found.images.append(image);
+        // The wanted image is read on this pass; one that cannot be read whole is left
+        // for unpack() to refuse with its reason, should it be picked.
+        const bool wantedHere = found.readIndex < 0 && r == ARCHIVE_OK &&
+                                (wanted.isEmpty() ? image.index == 0 : image.name == wanted);
+        Failure readFailure;
+        const auto bytes = wantedHere
+                               ? readData(a.get(), entry, path, image.name, &readFailure, stop)
+                               : std::nullopt;
+        if (readFailure.what == Failure::What::Stopped) {
+            *failure = readFailure;
+            return std::nullopt;
+        }
+        if (bytes) {
+            found.readIndex = image.index;
+            found.bytes = *bytes;
+        } else if (!wantedHere) {
+            archive_read_data_skip(a.get());
+        }
     }
     if (r != ARCHIVE_EOF) {
-        *error = unreadable(path, reasonOf(a.get(), language), language);
-        return {};
+        fail(failure, Failure::What::Unreadable, path, reasonOf(a.get()));
+        return std::nullopt;
     }
-    if (images.isEmpty())
-        *error = text(T::ArchiveNoImage, language).arg(path);
-    return images;
+    if (found.images.isEmpty()) {
+        fail(failure, Failure::What::NoImage, path);
+        return std::nullopt;
+    }
+    return found;
 }
 
 std::optional<QByteArray> unpack(const QString& path, Kind kind, const Image& image,
-                                 Language language, QString* error) {
-    switch (kind) {
-    case Kind::Plain: {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = unreadable(path, file.errorString(), language);
-            return std::nullopt;
-        }
-        return file.readAll();
-    }
-    case Kind::Gzip:
-        return readGzip(path, language, error);
-    case Kind::Compressed:
-        return readCompressed(path, language, error);
-    case Kind::Dms:
-        return readDms(path, language, error);
-    case Kind::Damaged:
-        list(path, kind, language, error);
+                                 Failure* failure, const Stop* stop) {
+    *failure = {};
+    if (kind == Kind::Damaged) {
+        damaged(path, failure);
         return std::nullopt;
-    case Kind::Archive:
-        break;
     }
-    const ArchivePtr a = openArchive(path, false, error, language);
+    if (kind != Kind::Archive)
+        return readStream(path, kind, failure, stop);
+    const ArchivePtr a = openArchive(path, false, failure);
     if (!a)
         return std::nullopt;
     archive_entry* entry = nullptr;
     int index = 0;
     int r = ARCHIVE_OK;
     while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        if (stopped(stop, failure, path))
+            return std::nullopt;
         if (!isImage(entry) || index++ != image.index) {
             archive_read_data_skip(a.get());
             continue;
         }
         if (r == ARCHIVE_WARN) {
-            *error = unreadable(path, reasonOf(a.get(), language), language);
+            fail(failure, Failure::What::Unreadable, path, reasonOf(a.get()));
             return std::nullopt;
         }
-        return readData(a.get(), entry, path, image.name, language, error);
+        return readData(a.get(), entry, path, image.name, failure, stop);
     }
-    *error = r == ARCHIVE_EOF ? text(T::ArchiveNoImage, language).arg(path)
-                              : unreadable(path, reasonOf(a.get(), language), language);
+    if (r == ARCHIVE_EOF)
+        fail(failure, Failure::What::NoImage, path);
+    else
+        fail(failure, Failure::What::Unreadable, path, reasonOf(a.get()));
     return std::nullopt;
 }
 

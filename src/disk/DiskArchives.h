@@ -1,11 +1,10 @@
 #pragma once
 
-#include "common/Language.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 
 // Disk images as collections ship them: compressed (.adz, .adf.gz, .adf.xz …), in
@@ -38,14 +37,42 @@ struct Image {
     int index = 0; // among the archive's images, in archive order
 };
 
-// The images a file of that kind holds (one for a plain, compressed or DMS file); empty
-// with `error` when it holds none or cannot be read.
-QList<Image> list(const QString& path, Kind kind, Language language, QString* error);
+// Why no image could be had, for the window to put into words.
+struct Failure {
+    enum class What {
+        None,
+        Unreadable, // the packing cannot be read: `reason` says why (empty: damaged or cut short)
+        TooLarge,   // `member` unpacks to more than kMaxImageBytes
+        NoImage,    // no .adf inside
+        NeedsXdms,  // a DMS file, and no xdms to unpack it
+        Stopped,    // the caller stopped it
+    };
+    What what = What::None;
+    QString path;
+    QString member;
+    QString reason; // the library's, the system's or xdms's own words
+};
 
-// The bytes of one image; nothing, with `error`, when it cannot be unpacked whole: any
+// Checked between two pieces of work: once set, unpacking ends at once with Stopped.
+using Stop = std::atomic_bool;
+
+// What one pass over a packing found: its images, and the bytes of the one wanted (by
+// name, or the first when no name is given) when it could be read whole on the way.
+struct Scan {
+    QList<Image> images;
+    int readIndex = -1; // the image whose bytes follow; -1: none
+    QByteArray bytes;
+};
+
+// One pass: the images a file of that kind holds (one for a compressed or DMS file) and
+// the wanted one's bytes. Nothing, with `failure`, when it holds none or cannot be read.
+std::optional<Scan> scan(const QString& path, Kind kind, const QString& wanted, Failure* failure,
+                         const Stop* stop = nullptr);
+
+// The bytes of one image; nothing, with `failure`, when it cannot be unpacked whole: any
 // warning of the archive library (a CRC that does not match, a member cut short) counts.
 std::optional<QByteArray> unpack(const QString& path, Kind kind, const Image& image,
-                                 Language language, QString* error);
+                                 Failure* failure, const Stop* stop = nullptr);
 
 // The file dialog's filter: the images and everything they come packed in.
 QString dialogFilter();

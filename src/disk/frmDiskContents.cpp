@@ -3,7 +3,6 @@
 #include "common/Prompts.h"
 #include "disk/DiskFiles.h"
 #include "disk/DiskInfo.h"
-#include "disk/DiskSource.h"
 #include "text/Texts.h"
 
 #include <QDialogButtonBox>
@@ -92,14 +91,10 @@ QString frmDiskContents::text(T id) const {
     return texts::get(id, m_language);
 }
 
-bool frmDiskContents::load(const QString& path, const QString& member) {
-    const auto source =
-        disksource::open(path, member, QFileInfo(path).fileName(), m_prompts, m_language);
-    if (!source)
-        return false;
-    if (!source->plain)
-        return fill(source->bytes, path,
-                    QFileInfo(path).fileName() + QStringLiteral(" > ") + source->member);
+bool frmDiskContents::load(const QString& path, const disksource::Source& source) {
+    if (!source.plain)
+        return fill(source.bytes, path,
+                    QFileInfo(path).fileName() + QStringLiteral(" > ") + source.member);
     QString error;
     const auto image = diskfiles::readImage(path, m_language, &error);
     if (!image) {

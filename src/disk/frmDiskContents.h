@@ -2,6 +2,7 @@
 
 #include "common/Language.h"
 #include "disk/AdfVolume.h"
+#include "disk/DiskOpening.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -26,10 +27,9 @@ class frmDiskContents final : public QDialog {
   public:
     frmDiskContents(Prompts& prompts, Language language, QWidget* parent = nullptr);
 
-    // Shows the image (the file, or the image `member` packed in it; with several and no
-    // member named, the user picks one); false, after saying why, when it holds nothing
-    // to show or the pick was cancelled.
-    bool load(const QString& path, const QString& member = {});
+    // Shows the image: the file at `path` itself, or the one unpacked from it; false,
+    // after saying why, when it holds nothing to show.
+    bool load(const QString& path, const disksource::Source& source = {});
     // Asks where to put the selected file and writes its bytes there.
     void saveSelected();
     QString imagePath() const { return m_path; }

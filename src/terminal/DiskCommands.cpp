@@ -8,10 +8,13 @@
 #include "text/Texts.h"
 
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <utility>
 
 DiskCommands::DiskCommands(Services services, QWidget& parent, const TerminalModel& terminal)
     : m_s(std::move(services)), m_parent(parent), m_terminal(terminal) {}
+
+DiskCommands::~DiskCommands() = default;
 
 QString DiskCommands::text(T id) const {
     return texts::get(id, m_s.state.LanguageOffset);
@@ -68,12 +71,46 @@ void DiskCommands::lookInside() {
 }
 
 void DiskCommands::open(const QString& imagePath, const QString& member) {
+    // The last one asked for wins.
+    endOpening();
+    m_opening = std::make_unique<DiskOpening>(
+        DiskOpening::Request{imagePath, member, QFileInfo(imagePath).fileName()}, m_s.prompts,
+        m_s.state.LanguageOffset);
+    m_opening->start(
+        [this, imagePath] {
+            m_progress = std::make_unique<QProgressDialog>(
+                text(T::UnpackingFile).arg(QFileInfo(imagePath).fileName()), text(T::Cancel), 0, 0,
+                &m_parent);
+            m_progress->setWindowTitle(text(T::Unpacking));
+            m_progress->setMinimumDuration(300);
+            m_progress->setValue(0);
+            QObject::connect(m_progress.get(), &QProgressDialog::canceled, m_progress.get(),
+                             [this] {
+                                 if (m_opening)
+                                     m_opening->cancel();
+                             });
+        },
+        [this, imagePath](std::optional<disksource::Source> source) {
+            m_opening.release()->deleteLater();
+            if (m_progress)
+                m_progress.release()->deleteLater();
+            if (source)
+                show(imagePath, *source);
+        });
+}
+
+void DiskCommands::endOpening() {
+    if (m_opening)
+        m_opening->cancel();
+}
+
+void DiskCommands::show(const QString& imagePath, const disksource::Source& source) {
     // One window: it shows the disk asked for last, in the language of the moment.
     if (m_window)
         m_window->close();
     auto* window = new frmDiskContents(m_s.prompts, m_s.state.LanguageOffset, &m_parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (!window->load(imagePath, member)) {
+    if (!window->load(imagePath, source)) {
         delete window;
         return;
     }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "common/Services.h"
+#include "disk/DiskOpening.h"
 #include "disk/frmDiskContents.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 enum class T : int;
+class QProgressDialog;
 class QWidget;
 class TerminalModel;
 
@@ -16,6 +19,7 @@ class TerminalModel;
 class DiskCommands {
   public:
     DiskCommands(Services services, QWidget& parent, const TerminalModel& terminal);
+    ~DiskCommands();
 
     // The disk line just shown in the terminal and its image (a file, or `member` in
     // an archive): tied to where the line stands, not to its text.
@@ -26,9 +30,13 @@ class DiskCommands {
     void lookInside();
     void open(const QString& imagePath, const QString& member = {});
     frmDiskContents* window() const { return m_window; }
+    // An image is being unpacked for the window (it comes up when that is done).
+    bool opening() const { return m_opening != nullptr; }
 
   private:
     QString text(T id) const;
+    void show(const QString& imagePath, const disksource::Source& source);
+    void endOpening();
 
     Services m_s;
     QWidget& m_parent;
@@ -42,4 +50,7 @@ class DiskCommands {
     };
     QList<DiskLine> m_lines;
     QString m_lastImage; // where Look Inside starts
+    // Unpacking an image, with a window that shows it and can cancel it.
+    std::unique_ptr<DiskOpening> m_opening;
+    std::unique_ptr<QProgressDialog> m_progress;
 };

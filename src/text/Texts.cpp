@@ -480,6 +480,8 @@ const QHash<T, Own>& ownTexts() {
             {T::TryScreenSend, u"&Send disk"_s, u"&Diskette senden"_s},
             {T::DropOpenPortFirst, u"Open the port first, then drop the file to send it."_s,
              u"Zuerst die Schnittstelle öffnen, dann die Datei zum Senden ablegen."_s},
+            {T::Unpacking, u"Unpacking"_s, u"Entpacken"_s},
+            {T::UnpackingFile, u"Unpacking %1"_s, u"Entpacke %1"_s},
         };
         QHash<T, Own> t;
         for (const Own& e : entries)

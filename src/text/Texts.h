@@ -371,6 +371,8 @@ enum class T : int {
     TryScreenHint,
     TryScreenSaid,
     TryScreenSend,
+    Unpacking,
+    UnpackingFile,
 
     EndOfTexts // not a text: one past the last
 };

@@ -7,7 +7,7 @@
 #include "common/Prompts.h"
 #include "common/Services.h"
 #include "disk/DiskArchives.h"
-#include "disk/DiskSource.h"
+#include "disk/DiskOpening.h"
 #include "serial/MSComm.h"
 #include "settings/Folders.h"
 #include "text/Texts.h"
@@ -69,13 +69,34 @@ Transfers::Choice Transfers::chooseFileToSend(QString& path, QString& title) {
     }
 }
 
-std::unique_ptr<QIODevice> Transfers::openSource(SendPlan& plan) {
-    const auto source =
-        disksource::open(plan.path, {}, plan.fileTitle, m_s.prompts, m_s.state.LanguageOffset);
-    if (!source)
-        return nullptr;
-    std::unique_ptr<QIODevice> device;
-    if (source->plain) {
+void Transfers::openSource(SendPlan plan, SourceReady then) {
+    // The status window shows an unpacking that takes a while; its Cancel ends it.
+    m_s.state.TransferCancel = false;
+    m_opening = std::make_unique<DiskOpening>(DiskOpening::Request{plan.path, {}, plan.fileTitle},
+                                              m_s.prompts, m_s.state.LanguageOffset);
+    m_opening->start(
+        [this, plan] {
+            m_status.begin(Text(T::Unpacking), Text(T::UnpackingFile).arg(plan.fileTitle), {});
+        },
+        [this, plan, then = std::move(then)](std::optional<disksource::Source> source) mutable {
+            m_opening.release()->deleteLater();
+            m_status.hide();
+            std::unique_ptr<QIODevice> device;
+            if (source && !m_s.state.Ending)
+                device = deviceFor(*source, plan);
+            if (!device) {
+                // Nothing went out: no report, and no question about another one.
+                m_s.state.TransferCancel = true;
+                setTransferControls(true);
+                endSending();
+                return;
+            }
+            then(std::move(device), std::move(plan));
+        });
+}
+
+std::unique_ptr<QIODevice> Transfers::deviceFor(const disksource::Source& source, SendPlan& plan) {
+    if (source.plain) {
         auto file = std::make_unique<QFile>(plan.path);
         if (!file->open(QIODevice::ReadOnly)) {
             m_s.prompts.warning(Text(T::CannotOpenFile).arg(plan.path, file->errorString()));
@@ -85,22 +106,20 @@ std::unique_ptr<QIODevice> Transfers::openSource(SendPlan& plan) {
             m_s.prompts.warning(Text(T::SizeUnknown).arg(plan.path));
             return nullptr;
         }
-        device = std::move(file);
-    } else {
-        plan.member = source->member;
-        plan.fileTitle += QStringLiteral(" > ") + plan.member;
-        plan.unpacked = source->bytes;
-        // An empty member is no disk image; sent, it would be reported as one.
-        if (plan.unpacked.isEmpty()) {
-            m_s.prompts.warning(Text(T::NothingInFile).arg(plan.shown()));
-            return nullptr;
-        }
-        auto buffer = std::make_unique<QBuffer>();
-        buffer->setData(plan.unpacked);
-        buffer->open(QIODevice::ReadOnly);
-        device = std::move(buffer);
+        return file;
     }
-    return device;
+    plan.member = source.member;
+    plan.fileTitle += QStringLiteral(" > ") + plan.member;
+    plan.unpacked = source.bytes;
+    // An empty member is no disk image; sent, it would be reported as one.
+    if (plan.unpacked.isEmpty()) {
+        m_s.prompts.warning(Text(T::NothingInFile).arg(plan.shown()));
+        return nullptr;
+    }
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(plan.unpacked);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
 }
 
 void Transfers::startSendJob(std::unique_ptr<QIODevice> source, const SendPlan& plan,
@@ -192,43 +211,38 @@ void Transfers::endSending() {
     m_window.setLineCommands(true);
 }
 
-std::unique_ptr<QIODevice> Transfers::prepareSend(SendPlan& plan) {
+void Transfers::prepareSend(SendPlan plan, SourceReady then) {
     beginSending();
     setTransferControls(false);
     m_s.comm.setOutBufferCount(0);
-    std::unique_ptr<QIODevice> source;
-    if (chooseFileToSend(plan.path, plan.fileTitle) == Choice::Chosen) {
-        m_crc.preset();
-        source = openSource(plan);
-    }
-    if (!source) {
+    if (chooseFileToSend(plan.path, plan.fileTitle) != Choice::Chosen) {
         // Nothing went out: no report, and no question about another one.
         setTransferControls(true);
         endSending();
+        return;
     }
-    return source;
+    m_crc.preset();
+    openSource(std::move(plan), std::move(then));
 }
 
 void Transfers::SendWholeFile() {
     if (m_running)
         return;
-    SendPlan plan;
-    std::unique_ptr<QIODevice> file = prepareSend(plan);
-    if (!file)
-        return;
-    plan.end = file->size();
-    m_s.state.TransferCancel = false;
-    m_status.begin(Text(T::Sending),
-                   Text(T::TransmittingFile) + QStringLiteral(" - ") + plan.fileTitle,
-                   sendSizeLabel(plan.end));
-    m_window.AppendToTerminal(header(T::SendingHeader, plan.shown()));
-    startSendJob(std::move(file), plan, [this] {
-        const bool another = m_s.prompts.question(Text(T::SendAnother), MsgButtons::YesNo,
-                                                  Text(T::RepeatTitle)) == MsgResult::Yes;
-        endSending();
-        // A port that went away takes nothing more.
-        if (another && m_s.comm.PortOpen() && !m_s.state.Ending)
-            SendWholeFile();
+    prepareSend({}, [this](std::unique_ptr<QIODevice> file, SendPlan plan) {
+        plan.end = file->size();
+        m_s.state.TransferCancel = false;
+        m_status.begin(Text(T::Sending),
+                       Text(T::TransmittingFile) + QStringLiteral(" - ") + plan.fileTitle,
+                       sendSizeLabel(plan.end));
+        m_window.AppendToTerminal(header(T::SendingHeader, plan.shown()));
+        startSendJob(std::move(file), plan, [this] {
+            const bool another = m_s.prompts.question(Text(T::SendAnother), MsgButtons::YesNo,
+                                                      Text(T::RepeatTitle)) == MsgResult::Yes;
+            endSending();
+            // A port that went away takes nothing more.
+            if (another && m_s.comm.PortOpen() && !m_s.state.Ending)
+                SendWholeFile();
+        });
     });
 }
 
@@ -243,9 +257,13 @@ void Transfers::SendTrackRange() {
     }
     SendPlan plan;
     plan.range = true;
-    std::unique_ptr<QIODevice> source = prepareSend(plan);
-    if (!source)
-        return;
+    prepareSend(plan, [this, first, last](std::unique_ptr<QIODevice> source, SendPlan plan) {
+        sendRange(std::move(source), std::move(plan), first, last);
+    });
+}
+
+void Transfers::sendRange(std::unique_ptr<QIODevice> source, SendPlan plan, qint32 first,
+                          qint32 last) {
     QIODevice& file = *source;
     m_s.state.TransferCancel = false;
     const qint64 length = file.size();

@@ -4,6 +4,7 @@
 #include "common/ProgramState.h"
 #include "common/Services.h"
 #include "disk/DiskInfo.h"
+#include "disk/DiskOpening.h"
 #include "serial/MSComm.h"
 #include "settings/PortParams.h"
 #include "text/Texts.h"
@@ -21,9 +22,16 @@ Transfers::Transfers(TransferHost& window, Services& services, frmCancelSend& st
     : m_window(window), m_s(services), m_status(status) {
     m_rateTimer.setInterval(500);
     QObject::connect(&m_rateTimer, &QTimer::timeout, [this] { showRate(m_rateDone); });
+    // Cancel, Esc and the program's end stop an unpacking at once.
+    m_cancelOpening = QObject::connect(&m_s.state.wake, &WakeSource::woken, [this] {
+        if (m_opening && m_s.state.TransferCancel)
+            m_opening->cancel();
+    });
 }
 
-Transfers::~Transfers() = default;
+Transfers::~Transfers() {
+    QObject::disconnect(m_cancelOpening);
+}
 
 QString Transfers::Text(T id) const {
     return texts::get(id, m_s.state.LanguageOffset);

@@ -18,7 +18,11 @@ enum class T : int;
 class QFile;
 class QIODevice;
 class ReceiveSink;
+class DiskOpening;
 class frmCancelSend;
+namespace disksource {
+struct Source;
+}
 class TransferHost;
 struct Services;
 
@@ -68,15 +72,21 @@ class Transfers {
     void beginSending();
     void endSending();
     Choice chooseFileToSend(QString& path, QString& title);
-    // The line kept for the send, the file chosen and opened; nothing (everything back
-    // as it was) when none was chosen or it cannot be read.
-    std::unique_ptr<QIODevice> prepareSend(SendPlan& plan);
+    // What a send reads, ready: the file itself or the image unpacked from it.
+    using SourceReady = std::function<void(std::unique_ptr<QIODevice>, SendPlan)>;
+    // The line kept for the send, the file chosen and opened (unpacked off the window's
+    // thread), then `then`; everything back as it was when none was chosen or it cannot
+    // be read or the unpacking was cancelled.
+    void prepareSend(SendPlan plan, SourceReady then);
+    void sendRange(std::unique_ptr<QIODevice> source, SendPlan plan, qint32 first, qint32 last);
     // Hands the source to a send job; when it is over, the report, then `afterReport`.
     void startSendJob(std::unique_ptr<QIODevice> source, const SendPlan& plan,
                       std::function<void()> afterReport);
     // What a send reads: the file itself, or the image unpacked from an archive (the
-    // plan learns its name and bytes). Nothing, after saying why, when there is none.
-    std::unique_ptr<QIODevice> openSource(SendPlan& plan);
+    // plan learns its name and bytes); `then` is not called, after saying why, when there
+    // is none.
+    void openSource(SendPlan plan, SourceReady then);
+    std::unique_ptr<QIODevice> deviceFor(const disksource::Source& source, SendPlan& plan);
     void finishSend(const SendPlan& plan, const QDateTime& start, const QString& failure);
     // The closing report of a send or a receive: its first line, the transfer time
     // with the path, the CRC line.
@@ -190,6 +200,8 @@ class Transfers {
     void seriesDiskReceived();
     void seriesEnd();
     std::unique_ptr<QIODevice> m_sendSource;
+    std::unique_ptr<DiskOpening> m_opening;
+    QMetaObject::Connection m_cancelOpening;
     struct ActiveReceive {
         ReceiveSink* sink = nullptr;
         qint64 size = 0;
