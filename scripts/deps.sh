@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev socat locales fp-utils libchm-dev
     qt6-translations-l10n desktop-file-utils appstream dpkg-dev file man-db unadf libchm-bin
-    libarchive-dev xdms jlha-utils)
+    libarchive-dev xdms jlha-utils gcc-12-m68k-linux-gnu binutils-m68k-linux-gnu fs-uae xvfb)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
