@@ -3,7 +3,8 @@
  * does on the Shell it was started from; Ctrl-C there ends it between two frames. */
 #include "line.h"
 
-#define TRACK_BYTES 11264UL
+/* One side of one cylinder: 11 sectors. */
+#define TRACK_BYTES 5632UL
 #define SECTOR_BYTES 512UL
 #define SECTORS 11
 #define TRACKS 160
@@ -156,15 +157,18 @@ static u8 disk_state(int unit, u8* protectedDisk) {
 
 /* A track into trackBuffer; on errors again, then sector by sector, the sectors that
  * cannot be read zero-filled and marked in `bad` (bit n: sector n). */
-static void read_track(u8 track, u16* bad) {
+static u8 read_track(u8 track, u16* bad) {
     const u32 offset = (u32)track * TRACK_BYTES;
     *bad = 0;
+    u8 error = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (attempt > 0)
             drive_do(CMD_CLEAR, 0, 0, 0);
-        if (drive_alive(CMD_READ, trackBuffer, offset, TRACK_BYTES, track,
-                        attempt ? ALIVE_RETRYING : ALIVE_READING) == 0)
-            return;
+        const i32 got = drive_alive(CMD_READ, trackBuffer, offset, TRACK_BYTES, track,
+                                    attempt ? ALIVE_RETRYING : ALIVE_READING);
+        if (got == 0)
+            return error;
+        error = (u8)got;
     }
     for (int s = 0; s < SECTORS; ++s) {
         u8* at = trackBuffer + (u32)s * SECTOR_BYTES;
@@ -175,6 +179,7 @@ static void read_track(u8 track, u16* bad) {
             *bad |= (u16)(1U << s);
         }
     }
+    return error;
 }
 
 /* Formats the track with the PC's bytes, writes it out and reads it back. */
@@ -228,21 +233,25 @@ static void read_disk(int unit, u8 first, u8 last) {
     for (u32 t = first; t <= last; ++t) {
         const u8 track = (u8)t;
         u16 bad = 0;
-        read_track(track, &bad);
+        const u8 status = read_track(track, &bad);
         if (bad) {
             say("Track ");
             say_number(t);
             say(": sectors that cannot be read are sent as zeros.\n");
         }
-        const u8 head[4] = {track, 0, (u8)(bad >> 8), (u8)bad};
+        const u8 head[4] = {track, status, (u8)(bad >> 8), (u8)bad};
         int answer = 0;
         for (int tries = 0; answer == 0 && tries < TRIES_PER_FRAME; ++tries) {
             if (ctrl_c()) {
                 answer = -1;
                 break;
             }
+            /* From the frame's first byte to the answer nothing else runs: the answer
+             * follows the frame at once and must not find the processor busy. */
+            Disable();
             frame_send(TRACK_DATA, head, 4, trackBuffer, TRACK_BYTES);
             answer = answer_for(track);
+            Enable();
         }
         if (answer <= 0) {
             send_byte_frame(DONE, answer < 0 ? RESULT_ABORTED : RESULT_LINE, track);
@@ -272,11 +281,14 @@ static void write_disk(int unit, u8 first, u8 last) {
         for (int tries = 0; !got && tries < TRIES_PER_FRAME; ++tries) {
             if (ctrl_c())
                 break;
-            send_byte_frame(GIVE, track, 0);
             u8 type = 0;
             u16 length = 0;
-            if (frame_receive(frame, BUFFER_BYTES, 3 * LINES_PER_SECOND, &type, &length) !=
-                FRAME_OK)
+            Disable();
+            send_byte_frame(GIVE, track, 0);
+            const int got_frame =
+                frame_receive(frame, BUFFER_BYTES, 3 * LINES_PER_SECOND, &type, &length);
+            Enable();
+            if (got_frame != FRAME_OK)
                 continue;
             if (type == ABORT)
                 break;

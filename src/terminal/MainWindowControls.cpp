@@ -74,6 +74,14 @@ void frmTerminal::buildMenus() {
             close();
     });
 
+    mnuAmiga = menu("mnuAmiga");
+    mnuBringCompanion =
+        item(mnuAmiga, "mnuBringCompanion", [this] { m_transfers->BringCompanion(); });
+    mnuReadAmiga = item(mnuAmiga, "mnuReadAmiga", [this] { m_transfers->ReadAmigaDisk(); });
+    mnuWriteAmiga = item(mnuAmiga, "mnuWriteAmiga", [this] { m_transfers->WriteAmigaDisk(); });
+    for (QAction* a : {mnuBringCompanion, mnuReadAmiga, mnuWriteAmiga})
+        a->setEnabled(false);
+
     mnuPort = menu("mnuPort");
     mnuOpen = item(mnuPort, "mnuOpen", onLine([this] { portToggle(); }));
     mnuOpen->setCheckable(true);
@@ -301,6 +309,10 @@ void frmTerminal::labelControls(Language language) {
     mnuReceiveFile->setText(t(T::MenuReceiveFile));
     mnuReceiveSeries->setText(t(T::MenuReceiveSeries));
     mnuLookInside->setText(t(T::MenuLookInside));
+    mnuAmiga->setTitle(t(T::MenuAmiga));
+    mnuBringCompanion->setText(t(T::MenuBringCompanion));
+    mnuReadAmiga->setText(t(T::MenuReadAmiga));
+    mnuWriteAmiga->setText(t(T::MenuWriteAmiga));
     mnuPort->setTitle(t(T::MenuPort));
     mnuOpen->setText(t(T::MenuPortOpen));
     mnuProperties->setText(t(T::MenuProperties));

@@ -253,6 +253,8 @@ void frmTerminal::showTransferControls(bool open) {
     mnuSendFile->setEnabled(open);
     mnuReceiveFile->setEnabled(open);
     mnuReceiveSeries->setEnabled(open);
+    for (QAction* a : {mnuBringCompanion, mnuReadAmiga, mnuWriteAmiga})
+        a->setEnabled(open);
     Send->setEnabled(open);
     Receive->setEnabled(open);
 }
@@ -266,7 +268,8 @@ void frmTerminal::setTransferControls(bool enabled) {
         m_focusBeforeTransfer = focusWidget();
     }
     mnuProperties->setEnabled(enabled);
-    for (QAction* a : {mnuSendFile, mnuReceiveFile, mnuReceiveSeries})
+    for (QAction* a : {mnuSendFile, mnuReceiveFile, mnuReceiveSeries, mnuBringCompanion,
+                       mnuReadAmiga, mnuWriteAmiga})
         a->setEnabled(enabled && portOpen);
     Send->setEnabled(enabled && portOpen);
     Receive->setEnabled(enabled && portOpen);

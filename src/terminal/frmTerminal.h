@@ -143,6 +143,10 @@ class frmTerminal final : public QMainWindow,
     QAction* mnuSendFile = nullptr;
     QAction* mnuReceiveFile = nullptr;
     QAction* mnuReceiveSeries = nullptr;
+    QMenu* mnuAmiga = nullptr;
+    QAction* mnuBringCompanion = nullptr;
+    QAction* mnuReadAmiga = nullptr;
+    QAction* mnuWriteAmiga = nullptr;
     QAction* mnuLookInside = nullptr;
     QAction* mnuFileExit = nullptr;
     QMenu* mnuPort = nullptr;

@@ -482,6 +482,93 @@ const QHash<T, Own>& ownTexts() {
              u"Zuerst die Schnittstelle öffnen, dann die Datei zum Senden ablegen."_s},
             {T::Unpacking, u"Unpacking"_s, u"Entpacken"_s},
             {T::UnpackingFile, u"Unpacking %1"_s, u"Entpacke %1"_s},
+            {T::MenuAmiga, u"&Amiga"_s, u"&Amiga"_s},
+            {T::MenuBringCompanion, u"&Bring the Companion to the Amiga..."_s,
+             u"&Begleiter zum Amiga bringen..."_s},
+            {T::MenuReadAmiga, u"&Read Disk from Amiga..."_s, u"Diskette vom Amiga &lesen..."_s},
+            {T::MenuWriteAmiga, u"&Write Disk to Amiga..."_s,
+             u"Diskette zum Amiga &schreiben..."_s},
+            {T::CompanionTitle, u"Bring the Companion to the Amiga"_s,
+             u"Begleiter zum Amiga bringen"_s},
+            {T::CompanionSteps,
+             u"<p>Trackferry's companion reads and writes the Amiga's floppies for Read Disk and "
+             u"Write Disk. A small loader brings it over this cable.</p>"
+             u"<p><b>1.</b> In the Amiga's Serial Preferences set the rate to %1 baud, 8 bits, no "
+             u"parity, one stop bit (Kickstart 1.2 and later).</p>"
+             u"<p><b>2.</b> In an Amiga Shell type:<br><tt>Type SER: TO RAM:tfloader</tt></p>"
+             u"<p><b>3.</b> Press <b>Send Loader</b> here. When this window says the loader was "
+             u"sent, press <b>Ctrl-C</b> in the Amiga's Shell.</p>"
+             u"<p><b>4.</b> Type <tt>RAM:tfloader</tt>. The loader asks for the "
+             u"companion and this window sends it. A loader already on an Amiga disk works the "
+             u"same: start it while this window is open.</p>"_s,
+             u"<p>Trackferrys Begleiter liest und schreibt die Disketten des Amiga für „Diskette "
+             u"lesen“ und „Diskette schreiben“. Ein kleiner Lader bringt ihn über dieses Kabel.</p>"
+             u"<p><b>1.</b> In den seriellen Voreinstellungen des Amiga %1 Baud, 8 Bits, keine "
+             u"Parität, ein Stoppbit einstellen (ab Kickstart 1.2).</p>"
+             u"<p><b>2.</b> In einer Amiga-Shell eingeben:<br><tt>Type SER: TO "
+             u"RAM:tfloader</tt></p>"
+             u"<p><b>3.</b> Hier <b>Lader senden</b> drücken. Sobald dieses Fenster meldet, dass "
+             u"der Lader gesendet ist, in der Shell des Amiga <b>Strg-C</b> drücken.</p>"
+             u"<p><b>4.</b> <tt>RAM:tfloader</tt> eingeben. Der Lader fragt nach dem "
+             u"Begleiter, und dieses Fenster sendet ihn. Ein Lader, der schon auf einer "
+             u"Amiga-Diskette ist, geht ebenso: ihn starten, solange dieses Fenster offen ist.</p>"_s},
+            {T::CompanionWaiting, u"Waiting for the loader on the Amiga."_s,
+             u"Warte auf den Lader auf dem Amiga."_s},
+            {T::CompanionLoaderSent,
+             u"The loader was sent (%1 bytes). Press Ctrl-C in the Amiga's Shell now."_s,
+             u"Der Lader ist gesendet (%1 Bytes). Jetzt in der Shell des Amiga Strg-C drücken."_s},
+            {T::CompanionSendLoader, u"Send &Loader"_s, u"&Lader senden"_s},
+            {T::CompanionSending, u"The loader asked for the companion: sending it."_s,
+             u"Der Lader hat nach dem Begleiter gefragt: er wird gesendet."_s},
+            {T::CompanionDamaged, u"The companion arrived damaged; the loader asks again."_s,
+             u"Der Begleiter kam beschädigt an; der Lader fragt erneut."_s},
+            {T::CompanionRuns, u"The companion runs on the Amiga. Use Read Disk or Write Disk."_s,
+             u"Der Begleiter läuft auf dem Amiga. „Diskette lesen“ oder „Diskette schreiben“ verwenden."_s},
+            {T::CompanionMissing, u"The Amiga programs are not installed: %1 is missing."_s,
+             u"Die Amiga-Programme sind nicht installiert: %1 fehlt."_s},
+            {T::AmigaDriveTitle, u"Amiga Drive"_s, u"Amiga-Laufwerk"_s},
+            {T::AmigaDrivePrompt, u"Which drive of the Amiga?"_s, u"Welches Laufwerk des Amiga?"_s},
+            {T::AmigaReadTitle, u"Read Disk from Amiga - %1"_s, u"Diskette vom Amiga lesen - %1"_s},
+            {T::AmigaWriteTitle, u"Write Disk to Amiga - %1"_s,
+             u"Diskette zum Amiga schreiben - %1"_s},
+            {T::AmigaSaveTitle, u"Save the Amiga's Disk As"_s,
+             u"Diskette des Amiga speichern unter"_s},
+            {T::AmigaWaitingCompanion,
+             u"Waiting for the companion on the Amiga (Amiga > Bring the Companion to the Amiga)."_s,
+             u"Warte auf den Begleiter auf dem Amiga (Amiga > Begleiter zum Amiga bringen)."_s},
+            {T::AmigaProgress, u"Track %1 of %2, %3 bytes/s, %4 left"_s,
+             u"Spur %1 von %2, %3 Bytes/s, noch %4"_s},
+            {T::AmigaMapName, u"Tracks of the disk"_s, u"Spuren der Diskette"_s},
+            {T::AmigaMapSummary,
+             u"%1 of 160 tracks done, %2 retried, %3 with bad sectors, %4 waiting."_s,
+             u"%1 von 160 Spuren fertig, %2 wiederholt, %3 mit fehlerhaften Sektoren, %4 ausstehend."_s},
+            {T::AmigaBadSectors,
+             u"Track %1: sectors %2 could not be read; they are zeros in the image."_s,
+             u"Spur %1: Sektoren %2 waren nicht lesbar; sie sind im Abbild Nullen."_s},
+            {T::AmigaNoAnswer,
+             u"The Amiga stopped answering (no frame for 30 seconds). The tracks that arrived are kept: Read Disk again into the same file goes on from the first missing track."_s,
+             u"Der Amiga antwortet nicht mehr (30 Sekunden kein Rahmen). Die angekommenen Spuren bleiben: erneut „Diskette lesen“ in dieselbe Datei macht bei der ersten fehlenden Spur weiter."_s},
+            {T::AmigaNoDisk, u"There is no disk in %1."_s, u"In %1 ist keine Diskette."_s},
+            {T::AmigaProtected, u"The disk in %1 is write-protected."_s,
+             u"Die Diskette in %1 ist schreibgeschützt."_s},
+            {T::AmigaNoDrive, u"The Amiga has no drive %1."_s,
+             u"Der Amiga hat kein Laufwerk %1."_s},
+            {T::AmigaStoppedThere, u"The transfer was stopped on the Amiga."_s,
+             u"Die Übertragung wurde auf dem Amiga abgebrochen."_s},
+            {T::AmigaKept,
+             u"%1 of 160 tracks arrived and are kept for the next Read Disk into %2."_s,
+             u"%1 von 160 Spuren sind angekommen und bleiben für das nächste „Diskette lesen“ in %2."_s},
+            {T::AmigaWriteConfirm,
+             u"Writing replaces everything on the disk in %1%2. Write %3 to it?"_s,
+             u"Das Schreiben ersetzt alles auf der Diskette in %1%2. %3 darauf schreiben?"_s},
+            {T::AmigaWritten, u"%1 of 160 tracks written and checked."_s,
+             u"%1 von 160 Spuren geschrieben und geprüft."_s},
+            {T::AmigaNotAnImage, u"%1 is no disk image of 901120 bytes."_s,
+             u"%1 ist kein Diskettenabbild mit 901120 Bytes."_s},
+            {T::AmigaReadHeader, u"READING DISK %1 OF THE AMIGA INTO "_s,
+             u"LESE DISKETTE %1 DES AMIGA IN "_s},
+            {T::AmigaWriteHeader, u"WRITING TO DISK %1 OF THE AMIGA FROM "_s,
+             u"SCHREIBE AUF DISKETTE %1 DES AMIGA AUS "_s},
         };
         QHash<T, Own> t;
         for (const Own& e : entries)

@@ -18,7 +18,10 @@ enum class T : int;
 class QFile;
 class QIODevice;
 class ReceiveSink;
+class AmigaJob;
 class DiskOpening;
+class frmCompanion;
+class frmTrackMap;
 class frmCancelSend;
 namespace disksource {
 struct Source;
@@ -43,6 +46,14 @@ class Transfers {
     // One whole disk after another into a folder chosen once, each named from its
     // volume and entered in the folder's catalogue, until Cancel.
     void ReceiveSeries();
+
+    // The Amiga menu: the companion brought over the cable, a disk read from the Amiga
+    // into an image, an image written to a disk of the Amiga.
+    void BringCompanion();
+    void ReadAmigaDisk();
+    void WriteAmigaDisk();
+    frmTrackMap* trackMapWindow() const { return m_trackMap.get(); }
+    frmCompanion* companionWindow() const { return m_companion.get(); }
 
     Crc32& crc() { return m_crc; }
     // The program is ending while a receive waits: every byte the port still holds
@@ -201,6 +212,27 @@ class Transfers {
     void seriesEnd();
     std::unique_ptr<QIODevice> m_sendSource;
     std::unique_ptr<DiskOpening> m_opening;
+    // The Amiga's side of the line.
+    QByteArray amigaProgram(const QString& name);
+    int lineBytesPerSecond() const;
+    void beginAmiga();
+    void endAmiga();
+    void startAmigaJob(int mode, int drive, const QString& path, const QByteArray& image);
+    void showAmigaProgress();
+    void finishAmigaJob(int mode, int drive, const QString& path, const QDateTime& start);
+    QString amigaFailure(int outcome, const QString& drive) const;
+    struct AmigaPartial {
+        QString path;
+        int drive = 0;
+        QByteArray image;
+        QList<int> tracks;
+    };
+    std::optional<AmigaPartial> m_amigaPartial; // a read cut short, to go on from
+    std::unique_ptr<AmigaJob> m_amigaJob;
+    std::unique_ptr<frmTrackMap> m_trackMap;
+    std::unique_ptr<frmCompanion> m_companion;
+    QElapsedTimer m_amigaClock;
+    int m_amigaTracksAtStart = 0;
     QMetaObject::Connection m_cancelOpening;
     struct ActiveReceive {
         ReceiveSink* sink = nullptr;
