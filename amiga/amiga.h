@@ -14,7 +14,7 @@ typedef long i32;
 /* exec.library: the calls take their arguments in registers and return in d0. The
  * library's base goes into a6 for the call only: gcc may use a6 as its frame pointer. */
 #define LIBCALL_CLOBBERS "d1", "a0", "a1", "cc", "memory"
-#define CALL_LVO(base, lvo)                                                                    \
+#define CALL_LVO(base, lvo)                                                                        \
     "move.l %%a6,-(%%sp)\n\tmove.l " base ",%%a6\n\tjsr " lvo "(%%a6)\n\tmove.l (%%sp)+,%%a6"
 
 static inline __attribute__((always_inline)) u32 lib0(void* base, int lvo) {
@@ -27,14 +27,17 @@ static inline __attribute__((always_inline)) u32 lib_d0(void* base, int lvo, u32
     __asm volatile(CALL_LVO("%1", "%c2") : "+r"(d0) : "r"(base), "i"(lvo) : LIBCALL_CLOBBERS);
     return d0;
 }
-static inline __attribute__((always_inline)) u32 lib_a1(void* base, int lvo, void* x1) {
-    register u32 d0 __asm("d0");
+static inline __attribute__((always_inline)) u32 lib_a1d0(void* base, int lvo, void* x1, u32 x0) {
+    register u32 d0 __asm("d0") = x0;
     register void* a1 __asm("a1") = x1;
     __asm volatile(CALL_LVO("%2", "%c3")
-                   : "=r"(d0), "+r"(a1)
+                   : "+r"(d0), "+r"(a1)
                    : "r"(base), "i"(lvo)
                    : "d1", "a0", "cc", "memory");
     return d0;
+}
+static inline __attribute__((always_inline)) u32 lib_a1(void* base, int lvo, void* x1) {
+    return lib_a1d0(base, lvo, x1, 0);
 }
 static inline __attribute__((always_inline)) u32 lib_d0d1(void* base, int lvo, u32 x0, u32 x1) {
     register u32 d0 __asm("d0") = x0;
@@ -45,16 +48,8 @@ static inline __attribute__((always_inline)) u32 lib_d0d1(void* base, int lvo, u
                    : "a0", "a1", "cc", "memory");
     return d0;
 }
-static inline __attribute__((always_inline)) u32 lib_a1d0(void* base, int lvo, void* x1, u32 x0) {
-    register u32 d0 __asm("d0") = x0;
-    register void* a1 __asm("a1") = x1;
-    __asm volatile(CALL_LVO("%2", "%c3")
-                   : "+r"(d0), "+r"(a1)
-                   : "r"(base), "i"(lvo)
-                   : "d1", "a0", "cc", "memory");
-    return d0;
-}
-static inline __attribute__((always_inline)) u32 lib_a0d0a1d1(void* base, int lvo, const void* x0a, u32 x0, void* x1a, u32 x1) {
+static inline __attribute__((always_inline)) u32 lib_a0d0a1d1(void* base, int lvo, const void* x0a,
+                                                              u32 x0, void* x1a, u32 x1) {
     register const void* a0 __asm("a0") = x0a;
     register u32 d0 __asm("d0") = x0;
     register void* a1 __asm("a1") = x1a;
@@ -66,7 +61,8 @@ static inline __attribute__((always_inline)) u32 lib_a0d0a1d1(void* base, int lv
     return d0;
 }
 /* dos.library takes d1, d2, d3. */
-static inline __attribute__((always_inline)) u32 lib_d1d2d3(void* base, int lvo, u32 x1, u32 x2, u32 x3) {
+static inline __attribute__((always_inline)) u32 lib_d1d2d3(void* base, int lvo, u32 x1, u32 x2,
+                                                            u32 x3) {
     register u32 d0 __asm("d0");
     register u32 d1 __asm("d1") = x1;
     register u32 d2 __asm("d2") = x2;

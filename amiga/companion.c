@@ -12,22 +12,22 @@
 #define VERSION 1
 
 /* Frames. From the PC: */
-#define CMD_QUERY 'Q'  /* drive */
+#define CMD_QUERY 'Q'     /* drive */
 #define CMD_READDISK 'R'  /* drive, first, last */
 #define CMD_WRITEDISK 'W' /* drive, first, last */
-#define ANS_ACCEPT 'A' /* track */
-#define ANS_RESEND 'N' /* track */
-#define PUT_TRACK 'P'  /* track, data */
+#define ANS_ACCEPT 'A'    /* track */
+#define ANS_RESEND 'N'    /* track */
+#define PUT_TRACK 'P'     /* track, data */
 #define ABORT 'X'
 #define QUIT 'Z'
 /* From the Amiga: */
-#define HELLO 'H'     /* version */
-#define INFO 'I'      /* drive, state, protected, volume name */
+#define HELLO 'H'      /* version */
+#define INFO 'I'       /* drive, state, protected, volume name */
 #define TRACK_DATA 'D' /* track, flags, bad sectors (2), data */
-#define ALIVE 'K'     /* track, what */
-#define GIVE 'G'      /* track */
-#define WRITTEN 'S'   /* track, result */
-#define DONE 'E'      /* result */
+#define ALIVE 'K'      /* track, what */
+#define GIVE 'G'       /* track */
+#define WRITTEN 'S'    /* track, result */
+#define DONE 'E'       /* result */
 
 #define ALIVE_READING 0
 #define ALIVE_RETRYING 1
@@ -47,7 +47,7 @@
 static void* dos;
 static u8* trackBuffer; /* chip memory: trackdisk's DMA reads and writes it */
 static u8* checkBuffer;
-static u8* frame;       /* what the PC sends */
+static u8* frame; /* what the PC sends */
 static struct MsgPort port;
 static struct IOStdReq io;
 static int unitOpen = -1;
@@ -182,24 +182,37 @@ static u8 read_track(u8 track, u16* bad) {
     return error;
 }
 
-/* Formats the track with the PC's bytes, writes it out and reads it back. */
-static u8 write_track(u8 track, const u8* data) {
+/* Writes the PC's bytes to the track (formatting it when a plain write fails, as on a
+ * disk never formatted), writes it out and reads it back. The last error stays in
+ * `error`. */
+static u8 write_track(u8 track, const u8* data, u8* error) {
     const u32 offset = (u32)track * TRACK_BYTES;
     for (int attempt = 0; attempt < 3; ++attempt) {
         copy_bytes(trackBuffer, data, TRACK_BYTES);
-        if (drive_alive(TD_FORMAT, trackBuffer, offset, TRACK_BYTES, track, ALIVE_WRITING) != 0)
+        i32 got = drive_alive(CMD_WRITE, trackBuffer, offset, TRACK_BYTES, track, ALIVE_WRITING);
+        if (got == 0)
+            got = drive_alive(CMD_UPDATE, 0, 0, 0, track, ALIVE_WRITING);
+        if (got != 0) {
+            copy_bytes(trackBuffer, data, TRACK_BYTES);
+            got = drive_alive(TD_FORMAT, trackBuffer, offset, TRACK_BYTES, track, ALIVE_WRITING);
+        }
+        if (got != 0) {
+            *error = (u8)got;
             continue;
-        if (drive_alive(CMD_UPDATE, 0, 0, 0, track, ALIVE_WRITING) != 0)
-            continue;
+        }
         drive_do(CMD_CLEAR, 0, 0, 0);
         fill_bytes(checkBuffer, 0, TRACK_BYTES);
-        if (drive_alive(CMD_READ, checkBuffer, offset, TRACK_BYTES, track, ALIVE_WRITING) != 0)
+        got = drive_alive(CMD_READ, checkBuffer, offset, TRACK_BYTES, track, ALIVE_WRITING);
+        if (got != 0) {
+            *error = (u8)got;
             continue;
+        }
         int same = 1;
         for (u32 i = 0; i < TRACK_BYTES && same; ++i)
             same = checkBuffer[i] == data[i];
         if (same)
             return RESULT_OK;
+        *error = 0xFF; /* read back, but not the same bytes */
     }
     return RESULT_WRITE_FAILED;
 }
@@ -299,13 +312,15 @@ static void write_disk(int unit, u8 first, u8 last) {
             say("Stopped.\n");
             return;
         }
-        const u8 result = write_track(track, frame + 1);
+        u8 error = 0;
+        const u8 result = write_track(track, frame + 1, &error);
         if (result != RESULT_OK) {
             say("Track ");
             say_number(t);
             say(": could not be written.\n");
         }
-        send_byte_frame(WRITTEN, track, result);
+        const u8 written[3] = {track, result, error};
+        frame_send(WRITTEN, written, 3, 0, 0);
     }
     drive_do(CMD_UPDATE, 0, 0, 0);
     send_byte_frame(DONE, RESULT_OK, last);
@@ -318,8 +333,8 @@ static void query(int unit) {
     u8 head[3 + 32] = {(u8)unit, state, isProtected};
     u16 nameLength = 0;
     /* The volume name, when the root block (track 80, sector 0 of block 880) reads. */
-    if (state == RESULT_OK && drive_do(CMD_READ, trackBuffer, 880UL * SECTOR_BYTES,
-                                       SECTOR_BYTES) == 0) {
+    if (state == RESULT_OK &&
+        drive_do(CMD_READ, trackBuffer, 880UL * SECTOR_BYTES, SECTOR_BYTES) == 0) {
         const u8* root = trackBuffer;
         if (root[3] == 2 && root[SECTOR_BYTES - 1] == 1) {
             nameLength = root[SECTOR_BYTES - 80];

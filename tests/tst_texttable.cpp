@@ -74,6 +74,7 @@ class TestTextTable : public QObject {
     // out by mistake is not among them, so it fails here.
     static const QList<T>& sameOnPurpose() {
         static const QList<T> names{T::MenuPort,
+                                    T::MenuAmiga, // the machine's name
                                     T::StatusPanel,
                                     T::StatusPanelCaption,
                                     T::SettingsPanelCaption,

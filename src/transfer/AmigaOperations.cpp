@@ -126,13 +126,18 @@ void Transfers::BringCompanion() {
     job->start();
 }
 
-void Transfers::ReadAmigaDisk() {
-    if (m_running)
-        return;
+int Transfers::chooseAmigaDrive() {
     const int drive =
         m_s.prompts.chooseItem(Text(T::AmigaDrivePrompt), Text(T::AmigaDriveTitle),
                                {driveName(0), driveName(1), driveName(2), driveName(3)});
-    if (drive < 0 || drive > 3)
+    return drive >= 0 && drive <= 3 ? drive : -1;
+}
+
+void Transfers::ReadAmigaDisk() {
+    if (m_running)
+        return;
+    const int drive = chooseAmigaDrive();
+    if (drive < 0)
         return;
     FileRequest request;
     request.save = true;
@@ -162,10 +167,8 @@ void Transfers::WriteAmigaDisk() {
     QString title;
     if (chooseFileToSend(path, title) != Choice::Chosen)
         return;
-    const int drive =
-        m_s.prompts.chooseItem(Text(T::AmigaDrivePrompt), Text(T::AmigaDriveTitle),
-                               {driveName(0), driveName(1), driveName(2), driveName(3)});
-    if (drive < 0 || drive > 3)
+    const int drive = chooseAmigaDrive();
+    if (drive < 0)
         return;
     // The image as Send takes it: the file, or the one packed in it.
     setTransferControls(false);

@@ -215,6 +215,8 @@ class Transfers {
     // The Amiga's side of the line.
     QByteArray amigaProgram(const QString& name);
     int lineBytesPerSecond() const;
+    // DF0: to DF3:, or -1 when the question was cancelled.
+    int chooseAmigaDrive();
     void beginAmiga();
     void endAmiga();
     void startAmigaJob(int mode, int drive, const QString& path, const QByteArray& image);
