@@ -47,10 +47,10 @@ int main(int argc, char** argv) {
     try {
         std::ifstream in(argv[1], std::ios::binary);
         const std::vector<unsigned char> elf((std::istreambuf_iterator<char>(in)), {});
-        if (elf.size() < 52 || std::memcmp(elf.data(), "\x7f"
-                                                       "ELF\x01\x02",
-                                           6) != 0 ||
-            be16(elf, 18) != 4 /* EM_68K */)
+        // ELF, 32-bit, big-endian; machine 4 is the 68000 family.
+        static const unsigned char kMagic[] = {0x7f, 'E', 'L', 'F', 1, 2};
+        if (elf.size() < 52 || std::memcmp(elf.data(), kMagic, sizeof kMagic) != 0 ||
+            be16(elf, 18) != 4)
             throw std::runtime_error("not a 32-bit big-endian m68k ELF file");
         const std::uint32_t shoff = be32(elf, 32);
         const std::uint16_t shentsize = be16(elf, 46), shnum = be16(elf, 48),
