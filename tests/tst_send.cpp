@@ -237,7 +237,8 @@ class TestSend : public QObject {
         f.os.stuckOutput = 512; // the line holds the first chunk (flow control)
         f.prompts.files.push_back({false, source});
         f.prompts.answers.push_back(MsgResult::No);
-        f.cancelWhen([&] { return w.statusWindow()->isVisible(); });
+        // Cancel once the first chunk is in the port (the job's first step is queued).
+        f.cancelWhen([&] { return w.statusWindow()->isVisible() && f.comm->OutBufferCount() > 0; });
         QVERIFY(press(w.Send));
         QVERIFY(finishTransfers(w));
         const QString t = f.terminal();
