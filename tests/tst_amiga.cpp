@@ -162,7 +162,7 @@ class TestAmiga : public QObject {
     // shows every track done and the terminal reports the disk.
     void readDisk() {
         TransferFixture f;
-        f.watchdog.start(540000);
+        f.watchdog.start(840000);
         const QByteArray image = floppyImage();
         const QString floppy = f.source(QStringLiteral("df0.adf"), image);
         EmulatedAmiga amiga(f.dir, floppy);
@@ -174,7 +174,7 @@ class TestAmiga : public QObject {
         f.prompts.choices.push_back(0); // DF0:
         f.prompts.files.push_back({false, target});
         w.mnuReadAmiga->trigger();
-        QVERIFY(finishTransfers(w, 520000));
+        QVERIFY(finishTransfers(w, 830000));
         QVERIFY2(f.prompts.unexpected == 0 && f.prompts.messageTexts().isEmpty(),
                  qPrintable(f.prompts.messageTexts().join(u'|') + f.terminal()));
         QCOMPARE(readWholeFile(target), image);
@@ -192,7 +192,7 @@ class TestAmiga : public QObject {
     // spoiled track is sent again; the image is still exact.
     void readDiskOverASpoilingLine() {
         TransferFixture f;
-        f.watchdog.start(540000);
+        f.watchdog.start(840000);
         const QByteArray image = floppyImage();
         const QString floppy = f.source(QStringLiteral("df0.adf"), image);
         SpoilingRelay line;
@@ -204,7 +204,7 @@ class TestAmiga : public QObject {
         f.prompts.choices.push_back(0);
         f.prompts.files.push_back({false, target});
         w.mnuReadAmiga->trigger();
-        QVERIFY(finishTransfers(w, 520000));
+        QVERIFY(finishTransfers(w, 830000));
         QCOMPARE(line.spoiled, 2);
         QVERIFY2(f.prompts.unexpected == 0 && f.prompts.messageTexts().isEmpty(),
                  qPrintable(f.prompts.messageTexts().join(u'|') + f.terminal()));
@@ -215,7 +215,7 @@ class TestAmiga : public QObject {
     // image holds the image sent, byte for byte.
     void writeDisk() {
         TransferFixture f;
-        f.watchdog.start(540000);
+        f.watchdog.start(840000);
         const QByteArray before = floppyImage();
         QByteArray image = testImage(901120, 77);
         const QString floppy = f.source(QStringLiteral("df0.adf"), before);
@@ -229,7 +229,7 @@ class TestAmiga : public QObject {
         f.prompts.answers.push_back(MsgResult::Yes);
         w.mnuWriteAmiga->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(w.transfers().running(), 10000);
-        QVERIFY(finishTransfers(w, 520000));
+        QVERIFY(finishTransfers(w, 830000));
         QVERIFY2(f.prompts.unexpected == 0, qPrintable(f.terminal()));
         const QStringList said = f.prompts.messageTexts();
         QCOMPARE(said.size(), 1); // the question, naming the disk

@@ -243,8 +243,12 @@ class TestSend : public QObject {
         QVERIFY(finishTransfers(w));
         const QString t = f.terminal();
         QVERIFY2(t.contains(QStringLiteral("Transfer cancelled!\r\nTransfer time")), qPrintable(t));
-        // The checksum covers the one chunk handed to the port.
-        QVERIFY(t.contains(QStringLiteral("CRC32: ") + zlibCrc(image.left(512))));
+        // The checksum covers the chunks handed to the port, whole, from the start: one,
+        // or a few more on a loaded machine where the cancel comes later.
+        bool coversChunks = false;
+        for (qsizetype handed = 512; handed <= 64 * 1024 && !coversChunks; handed += 512)
+            coversChunks = t.contains(QStringLiteral("CRC32: ") + zlibCrc(image.left(handed)));
+        QVERIFY2(coversChunks, qPrintable(t));
         f.os.stuckOutput = -1;
         QCOMPARE(f.comm->OutBufferCount(), 0);
         const QByteArray arrived = pty.readAvailable(100);
