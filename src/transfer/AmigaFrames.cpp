@@ -1,6 +1,6 @@
 #include "AmigaFrames.h"
 
-#include <zlib.h>
+#include "transfer/Crc32.h"
 
 namespace amigaframes {
 namespace {
@@ -10,8 +10,12 @@ constexpr qsizetype kCrc = 4;
 // noise that looked like a frame's start.
 constexpr qsizetype kLongestFromAmiga = kTrackBytes + 16;
 
+// The frames' CRC-32 is the transfers' own (only the window's thread reads frames).
 quint32 crcOf(const char* data, qsizetype length) {
-    return quint32(crc32(0, reinterpret_cast<const Bytef*>(data), uInt(length)));
+    static Crc32 crc;
+    crc.preset();
+    crc.UpdateCrc32(data, length);
+    return ~crc.Crc32Register;
 }
 } // namespace
 

@@ -8,7 +8,6 @@
 #include "disk/DiskOpening.h"
 #include "serial/MSComm.h"
 #include "settings/Folders.h"
-#include "settings/PortParams.h"
 #include "text/Texts.h"
 #include "transfer/AmigaJob.h"
 #include "transfer/TransferHost.h"
@@ -219,11 +218,8 @@ void Transfers::startAmigaJob(int mode, int drive, const QString& path, const QB
     beginAmiga();
     const QDateTime start = m_s.clock.now();
     const bool reading = plan.mode == AmigaJob::Mode::Read;
-    m_window.AppendToTerminal(
-        dateTimeLine(start) + kCrLf +
-        Text(reading ? T::AmigaReadHeader : T::AmigaWriteHeader).arg(driveName(drive)) + u'\'' +
-        path + QStringLiteral("' ") + Text(T::At) + m_s.comm.Settings() + u' ' +
-        portparams::flowName(m_s.state.LanguageOffset, m_s.comm.Handshaking()) + kCrLf);
+    m_window.AppendToTerminal(header(
+        Text(reading ? T::AmigaReadHeader : T::AmigaWriteHeader).arg(driveName(drive)), path));
     if (!m_trackMap)
         m_trackMap = std::make_unique<frmTrackMap>(m_s.state);
     m_trackMap->begin(Text(reading ? T::AmigaReadTitle : T::AmigaWriteTitle).arg(driveName(drive)));

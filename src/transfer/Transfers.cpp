@@ -43,8 +43,12 @@ void Transfers::setTransferControls(bool enabled) {
 }
 
 QString Transfers::header(T verbText, const QString& path) const {
-    return dateTimeLine(m_s.clock.now()) + kCrLf + Text(verbText) + u'\'' + path +
-           QStringLiteral("' ") + Text(T::At) + m_s.comm.Settings() + u' ' +
+    return header(Text(verbText), path);
+}
+
+QString Transfers::header(const QString& verb, const QString& path) const {
+    return dateTimeLine(m_s.clock.now()) + kCrLf + verb + u'\'' + path + QStringLiteral("' ") +
+           Text(T::At) + m_s.comm.Settings() + u' ' +
            portparams::flowName(m_s.state.LanguageOffset, m_s.comm.Handshaking()) + kCrLf;
 }
 

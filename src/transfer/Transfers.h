@@ -162,6 +162,7 @@ class Transfers {
         qint64 sinceMs = 0;
     } m_strayWaiting;
     QString header(T verbText, const QString& path) const;
+    QString header(const QString& verb, const QString& path) const;
     QString Text(T id) const;
     // What the port said when it went away during a transfer.
     QString portFailure() const;
